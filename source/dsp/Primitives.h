@@ -1,0 +1,83 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <cmath>
+#include <vector>
+
+struct StereoSample
+{
+    float left = 0.0f;
+    float right = 0.0f;
+};
+
+// Circular delay line of 160 ms plus 8 samples, read at a fractional delay with linear interpolation.
+// A module reads before it writes in the same sample, so a delay of 1 returns the previous input.
+class DelayLine
+{
+public:
+    // The only place a delay line allocates.
+    void prepare (double sampleRate)
+    {
+        const auto length = static_cast<int> (sampleRate * 0.16) + 8;
+        buffer.assign (static_cast<size_t> (length), 0.0f);
+        writePos = 0;
+    }
+
+    float read (float delay) const noexcept
+    {
+        const int length = static_cast<int> (buffer.size());
+        const float d = delay < 1.0f ? 1.0f : std::min (delay, static_cast<float> (length - 3));
+        const int whole = static_cast<int> (d);
+        const float fraction = d - static_cast<float> (whole);
+        const int e = (length - whole + writePos) % length;
+        const float a = buffer[static_cast<size_t> (e)];
+        const float b = buffer[static_cast<size_t> ((e - 1 + length) % length)];
+        return a + (b - a) * fraction;
+    }
+
+    void write (float x) noexcept
+    {
+        buffer[static_cast<size_t> (writePos)] = x;
+        if (++writePos == static_cast<int> (buffer.size()))
+            writePos = 0;
+    }
+
+    int length() const noexcept { return static_cast<int> (buffer.size()); }
+
+    std::vector<float> buffer;
+    int writePos = 0;
+};
+
+// One-pole coefficients: the exponential is taken in double precision and rounded to float once.
+inline float onePoleFromCorner (double radiansPerSecond, double sampleRate) noexcept
+{
+    return static_cast<float> (1.0 - std::exp (-radiansPerSecond / sampleRate));
+}
+
+inline float onePoleFromSeconds (double seconds, double sampleRate) noexcept
+{
+    return static_cast<float> (1.0 - std::exp (-1.0 / (seconds * sampleRate)));
+}
+
+inline float onePoleFromMilliseconds (double milliseconds, double sampleRate) noexcept
+{
+    return static_cast<float> (1.0 - std::exp (-1000.0 / (milliseconds * sampleRate)));
+}
+
+inline void onePoleStep (float& state, float x, float coefficient) noexcept
+{
+    state = state + (x - state) * coefficient;
+}
+
+// Follows |x| with the attack time while it rises above the level, the release time otherwise.
+inline void followEnvelope (float& level, float x, double attackSeconds, double releaseSeconds, double sampleRate) noexcept
+{
+    const float magnitude = std::abs (x);
+    const double tau = magnitude > level ? attackSeconds : releaseSeconds;
+    onePoleStep (level, magnitude, onePoleFromSeconds (tau, sampleRate));
+}
+
+inline float bipolar (juce::Random& random) noexcept
+{
+    return 2.0f * random.nextFloat() - 1.0f;
+}

@@ -1,0 +1,43 @@
+#include "processor/Orvik.h"
+
+Orvik::Orvik()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, "ORVIK", createParameterLayout())
+{
+    for (auto& slot : scopeBuffer)
+        slot.store (0.0f, std::memory_order_relaxed);
+
+    rawParameterValues.reserve (ParameterIndex::count);
+    for (auto* parameter : getParameters())
+        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
+            rawParameterValues.push_back (parameters.getRawParameterValue (withId->getParameterID()));
+
+    jassert (rawParameterValues.size() == ParameterIndex::count);
+}
+
+Orvik::~Orvik() = default;
+
+bool Orvik::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto input = layouts.getMainInputChannelSet();
+    return (input == juce::AudioChannelSet::mono() || input == juce::AudioChannelSet::stereo())
+        && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+}
+
+juce::File Orvik::presetFolderLocation()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("KOBU Audio/ORVIK/Presets");
+}
+
+juce::AudioProcessorEditor* Orvik::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new Orvik();
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <array>
+#include <atomic>
+#include <vector>
+
+#include "processor/ParameterLayout.h"
+#include "dsp/Duovox.h"
+#include "dsp/Noise.h"
+#include "dsp/Drifter.h"
+#include "dsp/Foggo.h"
+#include "dsp/Punchforge.h"
+#include "dsp/Bitgnaw.h"
+#include "dsp/Blazzer.h"
+
+// The plug-in's audio processor: parameters, signal state, the scope feed for the editor,
+// the current preset name and the compare slots that the saved state carries.
+class Orvik : public juce::AudioProcessor
+{
+public:
+    static constexpr int scopeSize = 256;
+    static constexpr double tailSeconds = 8.0;
+
+    Orvik();
+    ~Orvik() override;
+
+    const juce::String getName() const override { return "KOBU Orvik"; }
+
+    void prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override { return tailSeconds; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return "Init Preset"; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // The per-user preset library folder; computed on every call and never created here.
+    static juce::File presetFolderLocation();
+
+    juce::AudioProcessorValueTreeState parameters;
+    juce::CriticalSection stateLock;
+    std::array<std::atomic<float>, scopeSize> scopeBuffer;
+    std::atomic<juce::uint32> scopeWriteCount { 0 };
+    std::array<juce::ValueTree, 2> compareSlots;
+    int activeSlot = 0;
+    juce::String currentPresetName { "Init Preset" };
+
+    double sampleRate = 48000.0;
+    int scopeDecimation = 0;
+    float tonusLowLeft = 0.0f;
+    float tonusLowRight = 0.0f;
+
+    DuovoxState duovox;
+    NoiseState noise;
+    DrifterState drifter;
+    FoggoState foggo;
+    PunchforgeState punchforge;
+    BitgnawState bitgnaw;
+    BlazzerState blazzer;
+
+    std::vector<std::atomic<float>*> rawParameterValues;
+    std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, ParameterIndex::count> smoothers;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Orvik)
+};
