@@ -240,10 +240,13 @@ void drawFallbackCharacter (juce::Graphics& g, const Placement& placement, float
     const auto y0 = placement.layout.originY;
     const auto left = placement.warp (pen * s + placement.layout.originX, y0 - s).x;
 
+    // A wide character is squeezed into its cell rather than dropped, which single-character
+    // ellipsis shortening would do; beyond half width it is shortened with an ellipsis.
+    juce::GlyphArrangement glyphs;
+    glyphs.addFittedText (juce::Font (16.0f * s, juce::Font::bold), juce::String::charToString (c),
+                          left, y0 - s, 9.0f * s, 17.0f * s, juce::Justification::centred, 1, 0.5f);
     g.setColour (Colours::litCore);
-    g.setFont (juce::Font (16.0f * s, juce::Font::bold));
-    g.drawText (juce::String::charToString (c), juce::Rectangle<float> (left, y0 - s, 9.0f * s, 17.0f * s),
-                juce::Justification::centred, true);
+    glyphs.draw (g);
 }
 
 // The preset bar's "<" and ">" arrows and its import and export icons, in display units.
