@@ -116,6 +116,16 @@ TEST (ScopeTrace, RunsOldestLeftToNewestRightWithinFullScale)
         EXPECT_FLOAT_EQ (p.y, 23.0f);
 }
 
+TEST (ScopeTrace, FreshProcessorShowsAFlatLineWithoutClip)
+{
+    Orvik processor;
+    const auto samples = readScopeSamples (processor.scopeBuffer, processor.scopeWriteCount);
+    EXPECT_FALSE (scopeShowsClip (samples));
+    const auto bounds = scopeTracePath (samples).getBounds();
+    EXPECT_FLOAT_EQ (bounds.getY(), 23.0f);
+    EXPECT_FLOAT_EQ (bounds.getHeight(), 0.0f);
+}
+
 TEST (ScopeTrace, PeakAboveFullScaleIsDrawnAtFullScale)
 {
     const auto clipped = pointsOf (scopeTracePath (quietWith (100, 1.2f)));
