@@ -1,0 +1,57 @@
+#pragma once
+
+#include "processor/Orvik.h"
+#include <gtest/gtest.h>
+
+// Helpers shared by the in-process tests: set parameters in their own units and run blocks.
+namespace orvik_test
+{
+    inline juce::RangedAudioParameter& parameter (Orvik& processor, int index)
+    {
+        return *dynamic_cast<juce::RangedAudioParameter*> (processor.getParameters()[index]);
+    }
+
+    inline void setReal (Orvik& processor, int index, float realValue)
+    {
+        auto& p = parameter (processor, index);
+        p.setValueNotifyingHost (p.convertTo0to1 (realValue));
+    }
+
+    inline void setReal (Orvik& processor, const juce::String& id, float realValue)
+    {
+        auto* p = processor.parameters.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (realValue));
+    }
+
+    inline void switchOnAllModules (Orvik& processor)
+    {
+        for (int module = 0; module < moduleCount; ++module)
+            setReal (processor, ParameterIndex::onSwitch (module), 1.0f);
+    }
+
+    // A deterministic stereo test signal: two detuned sines with a decaying burst every 4800 samples.
+    inline juce::AudioBuffer<float> makeTestSignal (int numSamples, double sampleRate = 48000.0)
+    {
+        juce::AudioBuffer<float> buffer (2, numSamples);
+        for (int n = 0; n < numSamples; ++n)
+        {
+            const double t = n / sampleRate;
+            const float burst = static_cast<float> (std::exp (-(n % 4800) / 300.0));
+            buffer.setSample (0, n, 0.4f * static_cast<float> (std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * t)) + 0.5f * burst);
+            buffer.setSample (1, n, 0.4f * static_cast<float> (std::sin (2.0 * juce::MathConstants<double>::pi * 331.0 * t)) - 0.3f * burst);
+        }
+        return buffer;
+    }
+
+    // Processes the buffer in place in blocks of the given size.
+    inline void processInBlocks (Orvik& processor, juce::AudioBuffer<float>& buffer, int blockSize)
+    {
+        juce::MidiBuffer midi;
+        for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
+        {
+            const int length = juce::jmin (blockSize, buffer.getNumSamples() - start);
+            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+            processor.processBlock (block, midi);
+        }
+    }
+}
