@@ -1,5 +1,7 @@
 #include "processor/Orvik.h"
 
+#include "editor/Panel.h"
+
 Orvik::Orvik()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -34,7 +36,7 @@ juce::File Orvik::presetFolderLocation()
 
 juce::AudioProcessorEditor* Orvik::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new Panel (*this, presetFolderLocation());
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

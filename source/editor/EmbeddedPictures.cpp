@@ -1,0 +1,83 @@
+#include "editor/EmbeddedPictures.h"
+
+#if JUCE_WINDOWS
+ #ifndef NOMINMAX
+  #define NOMINMAX
+ #endif
+ #ifndef WIN32_LEAN_AND_MEAN
+  #define WIN32_LEAN_AND_MEAN
+ #endif
+ #include <windows.h>
+#elif ORVIK_HAS_PICTURES
+ #include <BinaryData.h>
+#endif
+
+#if JUCE_WINDOWS
+
+// The pictures are RCDATA resources of the module that holds this code, which in a host is the
+// plug-in's own DLL rather than the host's executable.
+EmbeddedPictureBytes findEmbeddedPicture (int identifier)
+{
+    HMODULE module = nullptr;
+
+    if (! GetModuleHandleExW (GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                              reinterpret_cast<LPCWSTR> (&findEmbeddedPicture),
+                              &module))
+        return {};
+
+    auto* resource = FindResourceW (module, MAKEINTRESOURCEW (identifier), MAKEINTRESOURCEW (10));
+
+    if (resource == nullptr)
+        return {};
+
+    auto loaded = LoadResource (module, resource);
+    auto size = SizeofResource (module, resource);
+
+    if (loaded == nullptr || size == 0)
+        return {};
+
+    return { LockResource (loaded), static_cast<size_t> (size) };
+}
+
+#else
+
+// Elsewhere the pictures are compiled into the module as binary data; each file is named
+// "<identifier>_<role>.png", so the leading number picks the picture.
+EmbeddedPictureBytes findEmbeddedPicture ([[maybe_unused]] int identifier)
+{
+   #if ORVIK_HAS_PICTURES
+    for (int i = 0; i < OrvikPictures::namedResourceListSize; ++i)
+    {
+        auto* resourceName = OrvikPictures::namedResourceList[i];
+        auto* originalFilename = OrvikPictures::getNamedResourceOriginalFilename (resourceName);
+
+        if (originalFilename == nullptr)
+            continue;
+
+        auto leadingNumber = juce::String (juce::CharPointer_UTF8 (originalFilename)).initialSectionContainingOnly ("0123456789");
+
+        if (leadingNumber.isEmpty() || leadingNumber.getIntValue() != identifier)
+            continue;
+
+        int size = 0;
+        auto* data = OrvikPictures::getNamedResource (resourceName, size);
+
+        if (data != nullptr && size > 0)
+            return { data, static_cast<size_t> (size) };
+    }
+   #endif
+
+    return {};
+}
+
+#endif
+
+juce::Image loadEmbeddedPicture (int identifier)
+{
+    auto bytes = findEmbeddedPicture (identifier);
+
+    if (bytes.data == nullptr)
+        return {};
+
+    return juce::ImageFileFormat::loadFrom (bytes.data, bytes.size);
+}

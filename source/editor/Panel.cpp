@@ -1,0 +1,412 @@
+#include "editor/Panel.h"
+
+#include <cmath>
+
+#include "editor/EmbeddedPictures.h"
+#include "editor/Oscilloscope.h"
+#include "editor/SegmentDisplay.h"
+
+namespace
+{
+    // Column positions, one entry per module in processing order.
+    constexpr int onSwitchLeft[moduleCount]   { 37, 206, 366, 536, 691, 850, 1007 };
+    constexpr int mixCentreX[moduleCount]     { 105, 271, 436, 599, 756, 915, 1071 };
+    constexpr int leftKnobX[moduleCount]      { 65, 235, 398, 564, 720, 878, 1034 };
+    constexpr int rightKnobX[moduleCount]     { 142, 308, 470, 635, 792, 949, 1100 };
+
+    constexpr int onSwitchTop = 86;
+    constexpr int onSwitchWidth = 43;
+    constexpr int onSwitchHeight = 51;
+
+    constexpr int mixRadius = 54;
+    constexpr int moduleKnobRadius = 23;
+    constexpr int masterKnobRadius = 20;
+    constexpr int knobHitMargin = 2;
+
+    // Knobs under this radius use the pre-blurred small picture; downscaling the large one that
+    // far would alias its fine detail.
+    constexpr int smallKnobRadiusLimit = 30;
+    constexpr int smallKnobSize = 96;
+    constexpr int smallKnobBlurKernelSize = 7;
+    constexpr float smallKnobBlurRadius = 1.25f;
+
+    // 4.7 radians of sweep, centred on the pointer pointing straight up.
+    constexpr float knobSweepRadians = 4.7f;
+
+    constexpr float dragPixelsForFullRange = 180.0f;
+    constexpr float fineDragPixelsForFullRange = 1200.0f;
+    constexpr float wheelStep = 0.12f;
+    constexpr float fineWheelStep = 0.015f;
+
+    const juce::Rectangle<float> monoToggleDrawArea { 534.0f, 11.0f, 68.0f, 44.0f };
+    constexpr int monoToggleClickLeft = 479;
+    constexpr int monoToggleClickRight = 659;
+
+    // Everything above this line belongs to the top strip: toggle, readout and preset bar.
+    constexpr int topStripBottom = 60;
+
+    constexpr int presetBarClickLeft = 660;
+    constexpr int presetBarClickRight = 1102;
+    constexpr int presetBarClickTop = 17;
+    constexpr int presetBarClickBottom = 54;
+
+    // Plain panel surface in the background picture, copied over elements painted there at rest.
+    const juce::Rectangle<int> presetBarEraserSource { 220, 13, 220, 47 };
+    const juce::Rectangle<int> presetBarEraserTarget { 655, 13, 448, 47 };
+    const juce::Rectangle<int> monoToggleEraserSource { 230, 8, 62, 51 };
+    const juce::Rectangle<int> monoToggleEraserTarget { 538, 9, 62, 51 };
+    const juce::Rectangle<int> selectorEraserSource { 248, 2, 158, 61 };
+    constexpr int selectorEraserTop = 451;
+
+    void drawImageSection (juce::Graphics& g, const juce::Image& image,
+                           juce::Rectangle<int> source, juce::Rectangle<int> target)
+    {
+        g.drawImage (image, target.getX(), target.getY(), target.getWidth(), target.getHeight(),
+                     source.getX(), source.getY(), source.getWidth(), source.getHeight());
+    }
+
+    juce::Image makeSmallKnobImage (const juce::Image& knob)
+    {
+        if (! knob.isValid())
+            return {};
+
+        auto resampled = knob.rescaled (smallKnobSize, smallKnobSize, juce::Graphics::highResamplingQuality)
+                             .convertedToFormat (juce::Image::ARGB);
+        juce::Image blurred (juce::Image::ARGB, smallKnobSize, smallKnobSize, true);
+
+        juce::ImageConvolutionKernel kernel (smallKnobBlurKernelSize);
+        kernel.createGaussianBlur (smallKnobBlurRadius);
+        kernel.applyToImage (blurred, resampled, blurred.getBounds());
+        return blurred;
+    }
+
+    float clampToUnit (float value)
+    {
+        return juce::jlimit (0.0f, 1.0f, value);
+    }
+}
+
+const Panel::Selector Panel::selectors[2] {
+    { ParameterIndex::texture, { 189, 466, 156, 32 }, 42, 188, noiseTextureNames, &Panel::textureStripImage },
+    { ParameterIndex::shaper,  { 680, 463, 152, 36 }, 27, 678, shaperTypeNames,   &Panel::shaperStripImage },
+};
+
+Panel::Panel (Orvik& orvik, const juce::File& presetFolderToUse)
+    : juce::AudioProcessorEditor (orvik),
+      owner (orvik),
+      backgroundImage (loadEmbeddedPicture (101)),
+      monoToggleImage (loadEmbeddedPicture (104)),
+      stereoToggleImage (loadEmbeddedPicture (105)),
+      knobImage (loadEmbeddedPicture (102)),
+      smallKnobImage (makeSmallKnobImage (knobImage)),
+      switchOnImage (loadEmbeddedPicture (106)),
+      switchOffImage (loadEmbeddedPicture (103)),
+      textureStripImage (loadEmbeddedPicture (107)),
+      shaperStripImage (loadEmbeddedPicture (108)),
+      duovoxIconStrip (loadEmbeddedPicture (109)),
+      blazzerIconStrip (loadEmbeddedPicture (110)),
+      drifterIconStrip (loadEmbeddedPicture (111)),
+      bitgnawIconStrip (loadEmbeddedPicture (112)),
+      foggoIconStrip (loadEmbeddedPicture (113)),
+      scopeGrid (renderScopeGrid()),
+      presetFolder (presetFolderToUse)
+{
+    setSize (editorWidth, editorHeight);
+    fillKnobSpots();
+    startTimerHz (30);
+}
+
+Panel::~Panel()
+{
+    stopTimer();
+
+    // The host must never be left with a gesture that was opened and not closed.
+    if (dragIndex >= 0)
+        parameterAt (dragIndex).endChangeGesture();
+
+    fileChooser.reset();
+}
+
+void Panel::fillKnobSpots()
+{
+    for (int column = 0; column < moduleCount; ++column)
+    {
+        knobSpots.add ({ ParameterIndex::mix (column),     mixCentreX[column], 197, mixRadius });
+        knobSpots.add ({ ParameterIndex::knob (column, 0), leftKnobX[column],  310, moduleKnobRadius });
+        knobSpots.add ({ ParameterIndex::knob (column, 1), rightKnobX[column], 310, moduleKnobRadius });
+        knobSpots.add ({ ParameterIndex::knob (column, 2), leftKnobX[column],  388, moduleKnobRadius });
+        knobSpots.add ({ ParameterIndex::knob (column, 3), rightKnobX[column], 388, moduleKnobRadius });
+    }
+
+    knobSpots.add ({ ParameterIndex::fxAmount, 76,  554, masterKnobRadius });
+    knobSpots.add ({ ParameterIndex::tonus,    205, 554, masterKnobRadius });
+    knobSpots.add ({ ParameterIndex::output,   318, 554, masterKnobRadius });
+}
+
+juce::Point<int> Panel::toDesignPoint (juce::Point<float> position, int componentWidth, int componentHeight)
+{
+    // nearbyint rounds in the default mode, to nearest with halves to even.
+    const float x = position.x * static_cast<float> (designWidth) / static_cast<float> (componentWidth);
+    const float y = position.y * static_cast<float> (designHeight) / static_cast<float> (componentHeight);
+    return { static_cast<int> (std::nearbyint (x)), static_cast<int> (std::nearbyint (y)) };
+}
+
+int Panel::hitTestKnob (juce::Point<int> designPoint) const
+{
+    for (const auto& spot : knobSpots)
+    {
+        const int dx = designPoint.x - spot.centreX;
+        const int dy = designPoint.y - spot.centreY;
+        const auto distance = static_cast<int> (std::sqrt (static_cast<double> (dx) * dx + static_cast<double> (dy) * dy));
+
+        if (distance <= spot.radius + knobHitMargin)
+            return spot.parameterIndex;
+    }
+
+    return -1;
+}
+
+juce::AudioProcessorParameter& Panel::parameterAt (int index) const
+{
+    return *owner.getParameters()[index];
+}
+
+void Panel::makeSingleChange (int parameterIndex, float newValue)
+{
+    auto& parameter = parameterAt (parameterIndex);
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (newValue);
+    parameter.endChangeGesture();
+}
+
+void Panel::mouseMove (const juce::MouseEvent& event)
+{
+    hoverIndex = hitTestKnob (toDesignPoint (event.position, getWidth(), getHeight()));
+}
+
+void Panel::mouseExit (const juce::MouseEvent&)
+{
+    hoverIndex = -1;
+}
+
+void Panel::mouseDown (const juce::MouseEvent& event)
+{
+    const juce::ScopedLock lock (owner.stateLock);
+    const auto point = toDesignPoint (event.position, getWidth(), getHeight());
+
+    // Only a plain left press may reach the preset bar's actions.
+    const bool onPresetBarStrip = point.x >= presetBarClickLeft && point.x <= presetBarClickRight && point.y < topStripBottom;
+
+    if (onPresetBarStrip && (! event.mods.isLeftButtonDown() || event.mods.isRightButtonDown()))
+        return;
+
+    for (const auto& selector : selectors)
+        if (clickSelector (selector, point))
+            return;
+
+    if (const int knob = hitTestKnob (point); knob >= 0)
+    {
+        dragIndex = knob;
+        dragStartValue = parameterAt (knob).getValue();
+        parameterAt (knob).beginChangeGesture();
+        return;
+    }
+
+    if (clickOnSwitch (point) || point.y >= topStripBottom)
+        return;
+
+    if (point.x >= presetBarClickLeft && point.x <= presetBarClickRight
+        && point.y >= presetBarClickTop && point.y <= presetBarClickBottom)
+    {
+        clickPresetBar (point);
+        return;
+    }
+
+    if (point.x >= monoToggleClickLeft && point.x <= monoToggleClickRight)
+        makeSingleChange (ParameterIndex::mono, 1.0f - parameterAt (ParameterIndex::mono).getValue());
+}
+
+bool Panel::clickSelector (const Selector& selector, juce::Point<int> designPoint)
+{
+    const auto& area = selector.area;
+
+    if (! area.contains (designPoint))
+        return false;
+
+    int step = 0;
+
+    if (designPoint.x < area.getX() + selector.arrowWidth)
+        step = -1;
+    else if (designPoint.x >= area.getRight() - selector.arrowWidth)
+        step = 1;
+
+    // A click on the name between the arrows is still the selector's click, and changes nothing.
+    if (step != 0)
+    {
+        const int choiceCount = selector.choices.size();
+        const int current = juce::roundToInt (parameterAt (selector.parameterIndex).getValue() * static_cast<float> (choiceCount - 1));
+        const int next = (current + choiceCount + step) % choiceCount;
+        makeSingleChange (selector.parameterIndex, static_cast<float> (next) / static_cast<float> (choiceCount - 1));
+        repaint();
+    }
+
+    return true;
+}
+
+bool Panel::clickOnSwitch (juce::Point<int> designPoint)
+{
+    for (int column = 0; column < moduleCount; ++column)
+    {
+        const juce::Rectangle<int> area { onSwitchLeft[column], onSwitchTop, onSwitchWidth, onSwitchHeight };
+
+        if (area.contains (designPoint))
+        {
+            const int index = ParameterIndex::onSwitch (column);
+            makeSingleChange (index, 1.0f - parameterAt (index).getValue());
+            repaint();
+            return true;
+        }
+    }
+
+    return false;
+}
+
+void Panel::clickPresetBar (juce::Point<int>)
+{
+    // The bar's zones get their preset actions together with the preset library.
+}
+
+void Panel::mouseDrag (const juce::MouseEvent& event)
+{
+    if (dragIndex < 0)
+        return;
+
+    // Always measured from the press, so Shift rescales the whole travel and overshoot past an
+    // end has to be wound back before the value moves again.
+    const float divisor = event.mods.isShiftDown() ? fineDragPixelsForFullRange : dragPixelsForFullRange;
+    const auto travel = static_cast<float> (event.getDistanceFromDragStartY());
+    parameterAt (dragIndex).setValueNotifyingHost (clampToUnit (dragStartValue - travel / divisor));
+}
+
+void Panel::mouseUp (const juce::MouseEvent&)
+{
+    if (dragIndex >= 0)
+        parameterAt (dragIndex).endChangeGesture();
+
+    dragIndex = -1;
+}
+
+void Panel::mouseDoubleClick (const juce::MouseEvent& event)
+{
+    const int knob = hitTestKnob (toDesignPoint (event.position, getWidth(), getHeight()));
+
+    if (knob >= 0)
+        makeSingleChange (knob, parameterAt (knob).getDefaultValue());
+}
+
+void Panel::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+{
+    const int knob = hitTestKnob (toDesignPoint (event.position, getWidth(), getHeight()));
+
+    if (knob < 0)
+        return;
+
+    const float step = (event.mods.isShiftDown() ? fineWheelStep : wheelStep) * wheel.deltaY;
+    makeSingleChange (knob, clampToUnit (parameterAt (knob).getValue() + step));
+}
+
+bool Panel::isInterestedInFileDrag (const juce::StringArray&)
+{
+    return false;
+}
+
+void Panel::filesDropped (const juce::StringArray&, int, int)
+{
+}
+
+void Panel::timerCallback()
+{
+    repaint();
+}
+
+void Panel::paint (juce::Graphics& g)
+{
+    const juce::ScopedLock lock (owner.stateLock);
+
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.addTransform (juce::AffineTransform::scale (static_cast<float> (getWidth()) / static_cast<float> (designWidth),
+                                                  static_cast<float> (getHeight()) / static_cast<float> (designHeight)));
+
+    g.drawImageAt (backgroundImage, 0, 0);
+    drawKnobs (g);
+    drawOnSwitches (g);
+
+    // The background shows a preset bar and toggle at rest; plain surface is copied over them first.
+    drawImageSection (g, backgroundImage, presetBarEraserSource, presetBarEraserTarget);
+    drawPresetBar (g, owner.currentPresetName, presetBarText, presetBarImage);
+
+    drawImageSection (g, backgroundImage, monoToggleEraserSource, monoToggleEraserTarget);
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    drawMonoToggle (g);
+
+    drawActivityIcons (g, backgroundImage,
+                       { duovoxIconStrip, drifterIconStrip, foggoIconStrip, bitgnawIconStrip, blazzerIconStrip },
+                       owner.getParameters());
+
+    for (const auto& selector : selectors)
+        drawSelector (g, selector);
+
+    drawOscilloscope (g, scopeGrid, readScopeSamples (owner.scopeBuffer, owner.scopeWriteCount));
+    drawParameterReadout (g, owner.getParameters(), readoutParameterIndex (dragIndex, hoverIndex), readoutText, readoutImage);
+}
+
+void Panel::drawKnobs (juce::Graphics& g) const
+{
+    for (const auto& spot : knobSpots)
+    {
+        const auto& picture = spot.radius < smallKnobRadiusLimit ? smallKnobImage : knobImage;
+
+        if (! picture.isValid())
+            continue;
+
+        const float value = parameterAt (spot.parameterIndex).getValue();
+        const auto side = static_cast<float> (2 * spot.radius + 1);
+        const float angle = (value - 0.5f) * knobSweepRadians;
+
+        const auto transform = juce::AffineTransform::scale (side / static_cast<float> (picture.getWidth()),
+                                                             side / static_cast<float> (picture.getHeight()))
+                                   .translated (-side / 2.0f, -side / 2.0f)
+                                   .rotated (angle)
+                                   .translated (static_cast<float> (spot.centreX), static_cast<float> (spot.centreY));
+        g.drawImageTransformed (picture, transform);
+    }
+}
+
+void Panel::drawOnSwitches (juce::Graphics& g) const
+{
+    for (int column = 0; column < moduleCount; ++column)
+    {
+        const bool on = parameterAt (ParameterIndex::onSwitch (column)).getValue() > 0.5f;
+        const juce::Rectangle<float> area { static_cast<float> (onSwitchLeft[column]), static_cast<float> (onSwitchTop),
+                                            static_cast<float> (onSwitchWidth), static_cast<float> (onSwitchHeight) };
+        g.drawImage (on ? switchOnImage : switchOffImage, area, juce::RectanglePlacement::stretchToFit);
+    }
+}
+
+void Panel::drawMonoToggle (juce::Graphics& g) const
+{
+    const bool mono = parameterAt (ParameterIndex::mono).getValue() > 0.5f;
+    g.drawImage (mono ? monoToggleImage : stereoToggleImage, monoToggleDrawArea, juce::RectanglePlacement::centred);
+}
+
+void Panel::drawSelector (juce::Graphics& g, const Selector& selector) const
+{
+    const auto& strip = this->*(selector.strip);
+    const int choiceCount = selector.choices.size();
+    const int rowHeight = strip.getHeight() / choiceCount;
+    const int row = juce::roundToInt (parameterAt (selector.parameterIndex).getValue() * static_cast<float> (choiceCount - 1));
+
+    drawImageSection (g, backgroundImage, selectorEraserSource,
+                      selectorEraserSource.withPosition (selector.eraserLeft, selectorEraserTop));
+    drawImageSection (g, strip, { 0, row * rowHeight, strip.getWidth(), rowHeight }, selector.area);
+}

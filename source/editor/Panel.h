@@ -1,0 +1,109 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
+
+#include "processor/Orvik.h"
+
+// Position and hit area of one knob, in design units.
+struct KnobSpot
+{
+    int parameterIndex;
+    int centreX;
+    int centreY;
+    int radius;
+};
+
+// The plug-in window: one component that paints the whole panel from embedded pictures and
+// handles every mouse action itself. It reads the parameters by index on each repaint and
+// writes them through host gestures; a 30 Hz timer keeps the picture current.
+class Panel : public juce::AudioProcessorEditor,
+              public juce::FileDragAndDropTarget,
+              public juce::Timer
+{
+public:
+    // Everything is laid out, drawn and hit-tested in the background picture's space.
+    static constexpr int designWidth = 1152;
+    static constexpr int designHeight = 600;
+    static constexpr int editorWidth = 1296;
+    static constexpr int editorHeight = 648;
+
+    Panel (Orvik& orvik, const juce::File& presetFolderToUse);
+    ~Panel() override;
+
+    void mouseMove (const juce::MouseEvent& event) override;
+    void mouseExit (const juce::MouseEvent& event) override;
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseDrag (const juce::MouseEvent& event) override;
+    void mouseUp (const juce::MouseEvent& event) override;
+    void mouseDoubleClick (const juce::MouseEvent& event) override;
+    void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
+    void paint (juce::Graphics& g) override;
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    void timerCallback() override;
+
+    // A component pixel position as a design point; each quotient rounds to nearest, halves to even.
+    static juce::Point<int> toDesignPoint (juce::Point<float> position, int componentWidth, int componentHeight);
+
+    // The parameter index of the first knob within radius + 2 of the point, or -1.
+    int hitTestKnob (juce::Point<int> designPoint) const;
+
+    Orvik& owner;
+    juce::Image backgroundImage;
+    juce::Image monoToggleImage;
+    juce::Image stereoToggleImage;
+    juce::Image knobImage;
+    juce::Image smallKnobImage;
+    juce::Image switchOnImage;
+    juce::Image switchOffImage;
+    juce::Image textureStripImage;
+    juce::Image shaperStripImage;
+    juce::Image duovoxIconStrip;
+    juce::Image blazzerIconStrip;
+    juce::Image drifterIconStrip;
+    juce::Image bitgnawIconStrip;
+    juce::Image foggoIconStrip;
+    juce::String presetBarText;
+    juce::Image presetBarImage;
+    juce::String readoutText;
+    juce::Image readoutImage;
+    juce::Image scopeGrid;
+    juce::Array<KnobSpot> knobSpots;
+    int dragIndex = -1;
+    float dragStartValue = 0.0f;
+    juce::File presetFolder;
+    std::unique_ptr<juce::FileChooser> fileChooser;
+    int hoverIndex = -1;
+
+private:
+    struct Selector
+    {
+        int parameterIndex;
+        juce::Rectangle<int> area;
+        int arrowWidth;
+        int eraserLeft;
+        const juce::StringArray& choices;
+        juce::Image Panel::* strip;
+    };
+
+    static const Selector selectors[2];
+
+    juce::AudioProcessorParameter& parameterAt (int index) const;
+    void makeSingleChange (int parameterIndex, float newValue);
+
+    void fillKnobSpots();
+    void drawKnobs (juce::Graphics& g) const;
+    void drawOnSwitches (juce::Graphics& g) const;
+    void drawMonoToggle (juce::Graphics& g) const;
+    void drawSelector (juce::Graphics& g, const Selector& selector) const;
+
+    bool clickSelector (const Selector& selector, juce::Point<int> designPoint);
+    bool clickOnSwitch (juce::Point<int> designPoint);
+    void clickPresetBar (juce::Point<int> designPoint);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Panel)
+};
