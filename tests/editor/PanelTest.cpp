@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "editor/EmbeddedPictures.h"
 #include "editor/Panel.h"
 #include "processor/Orvik.h"
 
@@ -124,6 +125,47 @@ TEST_F (PanelTest, NewEditorHasFixedSizeAndMapsPixelsToDesignUnits)
     // At twice the design size every odd pixel lands on a half: halves go to the even neighbour.
     EXPECT_EQ (Panel::toDesignPoint ({ 1.0f, 3.0f }, 2304, 1200), juce::Point<int> (0, 2));
     EXPECT_EQ (Panel::toDesignPoint ({ 5.0f, 7.0f }, 2304, 1200), juce::Point<int> (2, 4));
+}
+
+TEST_F (PanelTest, LoadsEachPictureByItsIdentifier)
+{
+    EXPECT_EQ (findEmbeddedPicture (100).data, nullptr);
+    EXPECT_EQ (findEmbeddedPicture (114).data, nullptr);
+
+    if (findEmbeddedPicture (101).data == nullptr)
+    {
+        // Without embedded artwork every element stays blank and nothing else changes.
+        EXPECT_FALSE (panel->backgroundImage.isValid());
+        EXPECT_FALSE (panel->smallKnobImage.isValid());
+        return;
+    }
+
+    struct Case { juce::Image Panel::* member; int width, height; };
+    const Case cases[] {
+        { &Panel::backgroundImage,   1152, 600 },
+        { &Panel::knobImage,         1185, 1192 },
+        { &Panel::switchOffImage,    172,  204 },
+        { &Panel::monoToggleImage,   830,  532 },
+        { &Panel::stereoToggleImage, 830,  532 },
+        { &Panel::switchOnImage,     172,  204 },
+        { &Panel::textureStripImage, 712,  1440 },
+        { &Panel::shaperStripImage,  640,  760 },
+        { &Panel::duovoxIconStrip,   380,  2508 },
+        { &Panel::blazzerIconStrip,  420,  3000 },
+        { &Panel::drifterIconStrip,  360,  1936 },
+        { &Panel::bitgnawIconStrip,  330,  2200 },
+        { &Panel::foggoIconStrip,    440,  2200 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto& image = (*panel).*(c.member);
+        EXPECT_EQ (image.getWidth(), c.width) << c.width << " x " << c.height;
+        EXPECT_EQ (image.getHeight(), c.height) << c.width << " x " << c.height;
+    }
+
+    EXPECT_EQ (panel->smallKnobImage.getBounds(), juce::Rectangle<int> (96, 96));
+    EXPECT_TRUE (panel->smallKnobImage.hasAlphaChannel());
 }
 
 TEST_F (PanelTest, KnobSpotsCoverEveryKnobParameterOnceInLayoutOrder)
