@@ -87,7 +87,7 @@ namespace
 TEST (HostedPlugin, RendersSampleForSampleLikeTheInProcessProcessor)
 {
     constexpr int blockSize = 256;
-    constexpr int numSamples = 48000;
+    constexpr int numSamples = blockSize * 188;
 
     Orvik reference;
     for (const auto& [id, value] : busySettings)
@@ -109,8 +109,8 @@ TEST (HostedPlugin, RendersSampleForSampleLikeTheInProcessProcessor)
     instance->prepareToPlay (48000.0, blockSize);
 
     // The hosted plug-in takes parameter changes with its first block; give it one silent block, then
-    // compare from a fresh prepare so both start from the same state. Like a DAW, hand it the same
-    // block buffer every time: JUCE's VST3 host keeps the channel pointers of earlier calls.
+    // compare from a fresh prepare so both start from the same state. Like a DAW, the host side
+    // reuses one block buffer.
     juce::AudioBuffer<float> block (2, blockSize);
     juce::MidiBuffer midi;
     block.clear();
