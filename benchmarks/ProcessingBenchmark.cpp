@@ -1,0 +1,67 @@
+#include <benchmark/benchmark.h>
+
+#include "processor/Orvik.h"
+
+// Cost of the signal path per block of 512 samples at 48 kHz. The counters report the cost per
+// sample and the real-time factor (seconds of audio processed per second of computing).
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+
+    void setReal (Orvik& processor, int index, float value)
+    {
+        auto* p = dynamic_cast<juce::RangedAudioParameter*> (processor.getParameters()[index]);
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+    }
+
+    void runBlocks (benchmark::State& state, Orvik& processor)
+    {
+        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+        processor.prepareToPlay (sampleRate, blockSize);
+
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::Random random (1);
+        juce::MidiBuffer midi;
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            for (int channel = 0; channel < 2; ++channel)
+                for (int n = 0; n < blockSize; ++n)
+                    buffer.setSample (channel, n, random.nextFloat() * 0.5f - 0.25f);
+            state.ResumeTiming();
+            processor.processBlock (buffer, midi);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        }
+
+        const auto samples = static_cast<double> (state.iterations()) * blockSize;
+        state.counters["ns_per_sample"] = benchmark::Counter (samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        state.counters["realtime_factor"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
+    }
+
+    void masterSectionOnly (benchmark::State& state)
+    {
+        Orvik processor;
+        runBlocks (state, processor);
+    }
+
+    void allModulesOn (benchmark::State& state)
+    {
+        Orvik processor;
+        for (int module = 0; module < moduleCount; ++module)
+            setReal (processor, ParameterIndex::onSwitch (module), 1.0f);
+        runBlocks (state, processor);
+    }
+
+    void singleModule (benchmark::State& state)
+    {
+        Orvik processor;
+        setReal (processor, ParameterIndex::onSwitch (static_cast<int> (state.range (0))), 1.0f);
+        state.SetLabel (moduleNames[state.range (0)]);
+        runBlocks (state, processor);
+    }
+}
+
+BENCHMARK (masterSectionOnly)->Unit (benchmark::kMicrosecond);
+BENCHMARK (allModulesOn)->Unit (benchmark::kMicrosecond);
+BENCHMARK (singleModule)->DenseRange (0, moduleCount - 1)->Unit (benchmark::kMicrosecond);

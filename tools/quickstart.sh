@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian 12 machine, builds ORVIK and then either runs the main job or the test suite.
+#   tools/quickstart.sh demo   build, install "KOBU Orvik.vst3" into ~/.vst3 and run the main job
+#   tools/quickstart.sh test   build and run the whole test suite
+set -euo pipefail
+
+job="${1:-demo}"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${ORVIK_BUILD_DIR:-$root/build}"
+
+packages=(build-essential cmake ninja-build pkg-config ccache juce-modules-source
+          libgtest-dev libbenchmark-dev xvfb xauth fonts-dejavu-core)
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+if ((${#missing[@]})); then
+    sudo_cmd=()
+    [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
+    "${sudo_cmd[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+export CCACHE_BASEDIR="$root"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build" --parallel "$(nproc)"
+
+case "$job" in
+    demo)
+        echo "Installed: $HOME/.vst3/KOBU Orvik.vst3"
+        ;;
+    test)
+        # The editor tests paint real windows, so the suite runs on a virtual X display.
+        xvfb-run -a -s "-screen 0 1600x1000x24" ctest --test-dir "$build" --output-on-failure --timeout 600
+        ;;
+    *)
+        echo "usage: $0 [demo|test]" >&2
+        exit 2
+        ;;
+esac
