@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <array>
+#include <vector>
+
+// The reserved name of the empty preset: every parameter at its default.
+inline constexpr const char* initPresetName = "Init Preset";
+
+// One setting of a factory preset: a parameter ID and its real value in the parameter's own units.
+struct PresetValue
+{
+    const char* id;
+    float value;
+};
+
+// A factory preset lists only what it changes; every parameter it does not list goes to its default.
+struct FactoryPreset
+{
+    const char* name;
+    std::vector<PresetValue> values;
+};
+
+extern const std::array<FactoryPreset, 15> factoryPresets;
+
+// The first factory preset with exactly this name (case-sensitive, whole text), or nullptr.
+const FactoryPreset* findFactoryPreset (const juce::String& name);
+
+// Sets every parameter to the preset's value or to its default (nullptr: the "Init Preset" case).
+// Each parameter that changes gets its own gesture; one already at its target is not touched.
+void applyFactoryPreset (juce::AudioProcessor& processor, const FactoryPreset* preset);

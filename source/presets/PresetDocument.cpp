@@ -1,0 +1,208 @@
+#include "presets/PresetDocument.h"
+
+#include <algorithm>
+#include <cctype>
+#include <locale.h>
+#include <stdlib.h>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#if JUCE_MAC
+ #include <xlocale.h>
+#endif
+
+namespace
+{
+    std::vector<juce::RangedAudioParameter*> rangedParameters (juce::AudioProcessor& processor)
+    {
+        std::vector<juce::RangedAudioParameter*> result;
+        for (auto* parameter : processor.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+                result.push_back (ranged);
+        return result;
+    }
+
+    // strtod in the "C" locale: a host that sets a locale with a decimal comma must not make
+    // "0.5" unreadable.
+    double readNumberInCLocale (const char* text, char** end)
+    {
+       #if JUCE_WINDOWS
+        static const _locale_t cLocale = _create_locale (LC_NUMERIC, "C");
+        if (cLocale != nullptr)
+            return _strtod_l (text, end, cLocale);
+       #elif JUCE_LINUX || JUCE_BSD || JUCE_MAC
+        static const locale_t cLocale = newlocale (LC_NUMERIC_MASK, "C", static_cast<locale_t> (nullptr));
+        if (cLocale != static_cast<locale_t> (nullptr))
+            return strtod_l (text, end, cLocale);
+       #endif
+        return std::strtod (text, end);
+    }
+
+    // The whole trimmed text must be one finite number.
+    bool readWholeFiniteNumber (const juce::String& text, double& number)
+    {
+        const auto trimmed = text.trim();
+        const char* begin = trimmed.toRawUTF8();
+        char* end = nullptr;
+        number = readNumberInCLocale (begin, &end);
+        return end != begin && *end == '\0' && std::isfinite (number);
+    }
+
+    juce::ValueTree firstChildWithId (const juce::ValueTree& document, const juce::String& id)
+    {
+        for (const auto& child : document)
+            if (child.hasProperty ("id") && child["id"].toString() == id)
+                return child;
+        return {};
+    }
+
+    bool liesInRange (double value, const juce::NormalisableRange<float>& range)
+    {
+        return value >= static_cast<double> (range.start) - presetRangeMargin
+            && value <= static_cast<double> (range.end) + presetRangeMargin;
+    }
+
+    // The document's values moved into a fresh tree in parameter order, or an invalid tree at the
+    // first entry that is missing, not a whole finite number, not a "PARAM" or out of range.
+    juce::ValueTree validatedPresetTree (const juce::ValueTree& document, juce::AudioProcessor& processor)
+    {
+        auto preset = createPresetTree (processor);
+        if (document.getNumChildren() != preset.getNumChildren())
+            return {};
+
+        const auto parameters = rangedParameters (processor);
+        for (int index = 0; index < preset.getNumChildren(); ++index)
+        {
+            auto entry = preset.getChild (index);
+            const auto found = firstChildWithId (document, entry["id"].toString());
+            if (! found.isValid())
+                return {};
+
+            double value = 0.0;
+            if (! readWholeFiniteNumber (found["value"].toString(), value))
+                return {};
+
+            if (! found.hasType ("PARAM"))
+                return {};
+
+            if (! liesInRange (value, parameters[(size_t) index]->getNormalisableRange()))
+                return {};
+
+            entry.setProperty ("value", value, nullptr);
+        }
+        return preset;
+    }
+
+    // At most maximumBytes + 1 bytes, so a file that grew after its size was checked is still caught.
+    bool readFileBytes (const juce::File& source, juce::MemoryBlock& bytes, juce::int64 maximumBytes)
+    {
+        juce::FileInputStream in (source);
+        if (! in.openedOk())
+            return false;
+        in.readIntoMemoryBlock (bytes, (ssize_t) maximumBytes + 1);
+        return bytes.getSize() > 0 && (juce::int64) bytes.getSize() <= maximumBytes;
+    }
+}
+
+juce::ValueTree createPresetTree (juce::AudioProcessor& processor)
+{
+    juce::ValueTree preset ("ORVIK");
+    for (auto* parameter : rangedParameters (processor))
+    {
+        juce::ValueTree entry ("PARAM");
+        entry.setProperty ("id", parameter->getParameterID(), nullptr);
+        entry.setProperty ("value", static_cast<double> (parameter->convertFrom0to1 (parameter->getValue())), nullptr);
+        preset.appendChild (entry, nullptr);
+    }
+    return preset;
+}
+
+bool writePresetFile (const juce::File& target, const juce::ValueTree& preset)
+{
+    juce::TemporaryFile temporary (target);
+
+    const auto xml = preset.createXml();
+    if (xml == nullptr)
+        return false;
+
+    {
+        juce::FileOutputStream out (temporary.getFile());
+        if (! out.openedOk())
+            return false;
+
+        xml->writeTo (out, juce::XmlElement::TextFormat());
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    return temporary.overwriteTargetFileWithTemporary();
+}
+
+juce::ValueTree readPresetFile (const juce::File& source, juce::AudioProcessor& processor)
+{
+    const auto size = source.getSize();
+    if (size < 1 || size > maximumPresetFileSize)
+        return {};
+
+    juce::MemoryBlock bytes;
+    if (! readFileBytes (source, bytes, maximumPresetFileSize))
+        return {};
+
+    const auto xml = parseXmlText (bytes.toString());
+    if (xml == nullptr || ! xml->hasTagName ("ORVIK"))
+        return {};
+
+    return validatedPresetTree (juce::ValueTree::fromXml (*xml), processor);
+}
+
+bool loadLenientPresetFile (const juce::File& source, juce::AudioProcessorValueTreeState& parameters)
+{
+    juce::MemoryBlock bytes;
+    if (! source.loadFileAsData (bytes))
+        return false;
+
+    const auto xml = parseXmlText (bytes.toString());
+    if (xml == nullptr || ! xml->hasTagName ("ORVIK"))
+        return false;
+
+    replaceParameterState (parameters, juce::ValueTree::fromXml (*xml));
+    return true;
+}
+
+void replaceParameterState (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree state)
+{
+    // The parameter tree reads every child that carries a known "id", whatever its type, as a float.
+    for (auto entry : state)
+    {
+        auto* parameter = parameters.getParameter (entry["id"].toString());
+        if (parameter == nullptr || ! entry.hasProperty ("value"))
+            continue;
+
+        if (! std::isfinite (static_cast<float> (entry["value"])))
+            entry.setProperty ("value", parameter->convertFrom0to1 (parameter->getValue()), nullptr);
+    }
+
+    parameters.replaceState (state);
+}
+
+bool containsDocumentTypeDeclaration (const void* data, size_t sizeInBytes)
+{
+    static constexpr char declaration[] = "<!DOCTYPE";
+    const auto* begin = static_cast<const char*> (data);
+    const auto* end = begin + sizeInBytes;
+    const auto sameLetter = [] (char a, char b)
+    {
+        return std::toupper (static_cast<unsigned char> (a)) == static_cast<unsigned char> (b);
+    };
+    return std::search (begin, end, declaration, declaration + sizeof (declaration) - 1, sameLetter) != end;
+}
+
+std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text)
+{
+    if (containsDocumentTypeDeclaration (text.toRawUTF8(), text.getNumBytesAsUTF8()))
+        return nullptr;
+
+    return juce::XmlDocument::parse (text);
+}
