@@ -1,15 +1,71 @@
 #include "processor/Orvik.h"
+#include "presets/FactoryPresets.h"
+#include "presets/PresetDocument.h"
+
+namespace
+{
+    const juce::Identifier presetProperty { "preset" };
+    const juce::Identifier activeProperty { "active" };
+    const juce::Identifier otherSlotType { "Other" };
+
+    // Factory names keep their colon; every other name is cleaned the way a file name is.
+    juce::String restoredPresetName (const juce::String& name)
+    {
+        if (findFactoryPreset (name) != nullptr)
+            return name;
+        return juce::File::createLegalFileName (name);
+    }
+
+    // Read as a 64-bit integer so that a long run of digits clamps to 1 instead of wrapping.
+    int restoredActiveSlot (const juce::var& active)
+    {
+        return static_cast<int> (juce::jlimit<juce::int64> (0, 1, static_cast<juce::int64> (active)));
+    }
+
+    // Every "Other" child goes, so that the next save carries exactly one: the inactive slot.
+    void removeOtherSlotChildren (juce::ValueTree& tree)
+    {
+        for (auto other = tree.getChildWithName (otherSlotType); other.isValid(); other = tree.getChildWithName (otherSlotType))
+            tree.removeChild (other, nullptr);
+    }
+}
 
 void Orvik::getStateInformation (juce::MemoryBlock& destData)
 {
     const juce::ScopedLock lock (stateLock);
+
     auto tree = parameters.copyState();
-    tree.setProperty ("preset", currentPresetName, nullptr);
-    tree.setProperty ("active", activeSlot, nullptr);
-    if (auto xml = tree.createXml())
+    tree.setProperty (presetProperty, currentPresetName, nullptr);
+    tree.setProperty (activeProperty, activeSlot, nullptr);
+
+    if (const auto& inactive = compareSlots[(size_t) (1 - activeSlot)]; inactive.isValid())
+    {
+        juce::ValueTree other (otherSlotType);
+        other.appendChild (inactive.createCopy(), nullptr);
+        tree.appendChild (other, nullptr);
+    }
+
+    if (const auto xml = tree.createXml())
         copyXmlToBinary (*xml, destData);
 }
 
-void Orvik::setStateInformation (const void*, int)
+void Orvik::setStateInformation (const void* data, int sizeInBytes)
 {
+    const juce::ScopedLock lock (stateLock);
+
+    if (data == nullptr || sizeInBytes <= 0 || containsDocumentTypeDeclaration (data, (size_t) sizeInBytes))
+        return;
+
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName ("ORVIK"))
+        return;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+
+    activeSlot = restoredActiveSlot (tree[activeProperty]);
+    currentPresetName = restoredPresetName (tree.getProperty (presetProperty, initPresetName).toString());
+    compareSlots[(size_t) (1 - activeSlot)] = tree.getChildWithName (otherSlotType).getChild (0).createCopy();
+
+    removeOtherSlotChildren (tree);
+    replaceParameterState (parameters, tree);
 }

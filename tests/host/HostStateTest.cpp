@@ -1,0 +1,119 @@
+#include "HostedPlugin.h"
+
+namespace
+{
+    juce::MemoryBlock saveState (juce::AudioPluginInstance& instance)
+    {
+        juce::MemoryBlock block;
+        instance.getStateInformation (block);
+        return block;
+    }
+
+    // The hosted state wraps the plug-in's own block as the base64 text of its "IComponent" child.
+    juce::MemoryBlock componentBlock (const juce::MemoryBlock& hostState)
+    {
+        juce::MemoryBlock block;
+        if (auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+            if (auto* component = head->getChildByName ("IComponent"))
+                block.fromBase64Encoding (component->getAllSubText());
+        return block;
+    }
+
+    juce::MemoryBlock withComponentBlock (const juce::MemoryBlock& hostState, const juce::MemoryBlock& component)
+    {
+        auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+        auto* element = head->getChildByName ("IComponent");
+        element->deleteAllChildElements();
+        element->addTextElement (component.toBase64Encoding());
+
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*head, block);
+        return block;
+    }
+
+    std::unique_ptr<juce::XmlElement> pluginState (const juce::MemoryBlock& hostState)
+    {
+        const auto component = componentBlock (hostState);
+        return juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
+    }
+
+    juce::AudioProcessorParameter* parameterById (juce::AudioPluginInstance& instance, const juce::String& id)
+    {
+        for (auto* parameter : instance.getParameters())
+            if (parameter->getName (100) == id)
+                return parameter;
+        return nullptr;
+    }
+}
+
+TEST (HostState, BlockSavedByTheHostRestoresIntoAFreshInstance)
+{
+    auto original = hosted_plugin::load();
+    ASSERT_NE (original, nullptr);
+
+    const auto freshState = pluginState (saveState (*original));
+    ASSERT_NE (freshState, nullptr);
+    EXPECT_EQ (freshState->getTagName(), "ORVIK");
+    EXPECT_EQ (freshState->getStringAttribute ("preset"), "Init Preset");
+    EXPECT_EQ (freshState->getStringAttribute ("active"), "0");
+
+    const std::initializer_list<std::pair<const char*, float>> changes {
+        { "DUOVOX ON", 1.0f }, { "FOGGO DECAY", 0.3f }, { "OUTPUT", 0.1f }, { "Noise texture", 1.0f }
+    };
+    for (const auto& [id, normalised] : changes)
+    {
+        auto* parameter = parameterById (*original, id);
+        ASSERT_NE (parameter, nullptr) << id;
+        parameter->setValueNotifyingHost (normalised);
+    }
+
+    const auto saved = saveState (*original);
+    auto restored = hosted_plugin::load();
+    ASSERT_NE (restored, nullptr);
+    restored->setStateInformation (saved.getData(), (int) saved.getSize());
+
+    const auto& originalParameters = original->getParameters();
+    const auto& restoredParameters = restored->getParameters();
+    ASSERT_EQ (restoredParameters.size(), originalParameters.size());
+    for (int index = 0; index < originalParameters.size(); ++index)
+        EXPECT_FLOAT_EQ (restoredParameters[index]->getValue(), originalParameters[index]->getValue())
+            << originalParameters[index]->getName (100);
+
+    EXPECT_EQ (pluginState (saveState (*restored))->toString(), pluginState (saved)->toString());
+}
+
+TEST (HostState, NameAndCompareSlotTravelThroughTheHost)
+{
+    auto first = hosted_plugin::load();
+    ASSERT_NE (first, nullptr);
+    const auto hostState = saveState (*first);
+
+    auto state = pluginState (hostState);
+    state->setAttribute ("preset", "Host: Take 2");
+    state->setAttribute ("active", "1");
+    state->createNewChildElement ("Other")->createNewChildElement ("SLOT")->setAttribute ("note", "kept");
+    state->getChildByAttribute ("id", "TONUS")->setAttribute ("value", "nan");
+    state->getChildByAttribute ("id", "OUTPUT")->setAttribute ("value", "-12");
+    juce::MemoryBlock edited;
+    juce::AudioProcessor::copyXmlToBinary (*state, edited);
+
+    auto second = hosted_plugin::load();
+    ASSERT_NE (second, nullptr);
+    const auto restoredState = withComponentBlock (hostState, edited);
+    second->setStateInformation (restoredState.getData(), (int) restoredState.getSize());
+
+    const auto saved = pluginState (saveState (*second));
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getStringAttribute ("preset"), "Host Take 2");
+    EXPECT_EQ (saved->getStringAttribute ("active"), "1");
+    const auto* other = saved->getChildByName ("Other");
+    ASSERT_NE (other, nullptr);
+    ASSERT_NE (other->getChildByName ("SLOT"), nullptr);
+    EXPECT_EQ (other->getChildByName ("SLOT")->getStringAttribute ("note"), "kept");
+    EXPECT_EQ (saved->getChildByAttribute ("id", "TONUS")->getDoubleAttribute ("value"), 0.0);
+    EXPECT_EQ (saved->getChildByAttribute ("id", "OUTPUT")->getDoubleAttribute ("value"), -12.0);
+
+    auto* tonus = parameterById (*second, "TONUS");
+    ASSERT_NE (tonus, nullptr);
+    EXPECT_FLOAT_EQ (tonus->getValue(), 0.5f);
+}
