@@ -22,7 +22,8 @@ namespace
         return static_cast<int> (juce::jlimit<juce::int64> (0, 1, static_cast<juce::int64> (active)));
     }
 
-    // Every "Other" child goes, so that the next save carries exactly one: the inactive slot.
+    // A block carries at most one "Other" child, the inactive slot, so that a restore finds that slot
+    // first and not an "Other" that a loaded document brought into the parameter state.
     void removeOtherSlotChildren (juce::ValueTree& tree)
     {
         for (auto other = tree.getChildWithName (otherSlotType); other.isValid(); other = tree.getChildWithName (otherSlotType))
@@ -37,6 +38,7 @@ void Orvik::getStateInformation (juce::MemoryBlock& destData)
     auto tree = parameters.copyState();
     tree.setProperty (presetProperty, currentPresetName, nullptr);
     tree.setProperty (activeProperty, activeSlot, nullptr);
+    removeOtherSlotChildren (tree);
 
     if (const auto& inactive = compareSlots[(size_t) (1 - activeSlot)]; inactive.isValid())
     {

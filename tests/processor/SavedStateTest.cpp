@@ -300,6 +300,17 @@ TEST (SavedState, OnlyTheFirstOtherChildIsTheSlotAndNoneStaysInTheParameterState
     EXPECT_FALSE (processor.compareSlots[1].isValid()) << "an empty Other leaves the slot empty";
 }
 
+TEST (SavedState, AnOtherChildFromALoadedDocumentIsNotSavedAsTheSlot)
+{
+    Orvik processor;
+    const auto file = juce::File::createTempFile (".xml");
+    ASSERT_TRUE (file.replaceWithText ("<ORVIK><PARAM id=\"TONUS\" value=\"5\"/><Other><STALE/></Other></ORVIK>"));
+    ASSERT_TRUE (loadLenientPresetFile (file, processor.parameters));
+    file.deleteFile();
+
+    EXPECT_EQ (decode (saveState (processor))->getChildByName ("Other"), nullptr);
+}
+
 TEST (SavedState, StateCallsWaitForTheStateLock)
 {
     Orvik processor;
