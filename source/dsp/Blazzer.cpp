@@ -3,9 +3,46 @@
 void BlazzerState::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        env[channel] = 0.0f;
+        tiltLow[channel] = 0.0f;
+        prevIn[channel] = 0.0f;
+    }
 }
 
 StereoSample BlazzerState::process (float inL, float inR) noexcept
 {
-    return { inL, inR };
+    const float depth = comp * 0.065f + heat * 0.009f;
+    const float k = sat * 0.08f + 1.0f;
+    const float sk = std::sqrt (k);
+    const float bias = heat * 0.0018f;
+    const float biasOutput = tanhf (bias);
+    const float amount = std::min ((sat + heat) * 0.01f, 1.0f);
+
+    // Tilt corner 5500 rad/s, about 875 Hz.
+    const float tiltCoefficient = onePoleFromCorner (5500.0, sampleRate);
+
+    const float inputs[2] { inL, inR };
+    float outputs[2] {};
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const float x = inputs[channel];
+
+        followEnvelope (env[channel], x, 0.008, 0.12, sampleRate);
+        const float gainReduction = std::sqrt (env[channel] * depth * env[channel] + 1.0f);
+        const float xc = (1.0f / gainReduction) * x;
+
+        // Two-point biased tanh; subtracting tanhf(bias) keeps silence at exactly 0.
+        const float t1 = tanhf ((xc + prevIn[channel]) * 0.5f * k + bias);
+        const float t2 = tanhf (k * xc + bias);
+        prevIn[channel] = xc;
+        const float saturated = ((t1 - biasOutput) / sk + (t2 - biasOutput) / sk) * 0.5f;
+
+        const float y = xc + (saturated - xc) * amount;
+        onePoleStep (tiltLow[channel], y, tiltCoefficient);
+        outputs[channel] = y + (y - tiltLow[channel]) * (tone - 50.0f) * 0.014f;
+    }
+
+    return { outputs[0], outputs[1] };
 }
