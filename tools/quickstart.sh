@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine, builds ORVIK and then either runs the main job or the test suite.
-#   tools/quickstart.sh demo   build, install "KOBU Orvik.vst3" into ~/.vst3 and run the main job
+#   tools/quickstart.sh demo   build, install "KOBU Orvik.vst3" into ~/.vst3, render the demo through every preset
 #   tools/quickstart.sh test   build and run the whole test suite
 set -euo pipefail
 
@@ -29,6 +29,8 @@ cmake --build "$build" --parallel "$(nproc)"
 case "$job" in
     demo)
         echo "Installed: $HOME/.vst3/KOBU Orvik.vst3"
+        # The built-in demo loop through "Init Preset" and every factory preset, one WAV each.
+        "$build/tools/render/orvik-render" --all-presets "$root/out/demo"
         ;;
     test)
         # The editor tests paint real windows, so the suite runs on a virtual X display.
