@@ -85,5 +85,7 @@ juce::AudioBuffer<float> makeDemoSignal (double sampleRate)
             addPluck (out, start, sampleRate, 440.0 * std::pow (2.0, (melody[step] - 69) / 12.0),
                       stepSeconds * 2.5, (step % 8 < 4) ? -0.25f : 0.25f);
     }
+
+    out.applyGain (0.6f); // leaves about 6 dB of headroom for the louder presets
     return out;
 }
