@@ -2,7 +2,7 @@
 
 namespace
 {
-    // levels + 1 steps from -1 to +1 inclusive; exactly 0 stays 0, which the grid alone would miss.
+    // levels + 1 values from -1 to +1 inclusive; exactly 0 stays 0, which the grid alone would miss.
     float quantise (float x, float levels) noexcept
     {
         const float v = juce::jlimit (-1.0f, 1.0f, x);

@@ -2,7 +2,7 @@
 
 namespace
 {
-    // Loop lengths in seconds at SIZE 0 before scaling: 19.1, 27.7, 33.1 and 43.7 ms.
+    // Loop lengths in seconds before the SIZE scale of 0.55 to 1.85: 19.1, 27.7, 33.1 and 43.7 ms.
     constexpr float loopLengthFactors[4] { 0.0191f, 0.0277f, 0.0331f, 0.0437f };
 
     // One allpass diffuser, (z^-D - g) / (1 - g z^-D): read the line, output y - g x, store g a + x.
