@@ -14,6 +14,12 @@
 
 #if JUCE_WINDOWS
 
+namespace
+{
+    // Any address inside this module identifies it.
+    const char moduleMarker = 0;
+}
+
 // The pictures are RCDATA resources of the module that holds this code, which in a host is the
 // plug-in's own DLL rather than the host's executable.
 EmbeddedPictureBytes findEmbeddedPicture (int identifier)
@@ -21,7 +27,7 @@ EmbeddedPictureBytes findEmbeddedPicture (int identifier)
     HMODULE module = nullptr;
 
     if (! GetModuleHandleExW (GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                              reinterpret_cast<LPCWSTR> (&findEmbeddedPicture),
+                              reinterpret_cast<LPCWSTR> (&moduleMarker),
                               &module))
         return {};
 
