@@ -3,48 +3,141 @@
 #include <juce_events/juce_events.h>
 
 #include <iostream>
+#include <vector>
 
 // orvik-artwork [output folder] [--preview preview.png]
-// Draws the editor's thirteen pictures as "<identifier>_<role>.png" into the output folder
-// (by default the repository's resources/, which the plug-in embeds). The drawing is
-// deterministic: the same sources always give the same pictures.
+//     Draws the editor's thirteen pictures as "<identifier>_<role>.png" into the output folder
+//     (by default the repository's resources/, which the plug-in embeds).
+// orvik-artwork --check [folder]
+//     Exits with 1 unless the folder holds every picture at its required size, exactly as this
+//     program draws it now, so committed pictures cannot drift from their generator.
+// The drawing is deterministic: the same sources always give the same pictures.
 
 namespace
 {
-    bool writePng (const juce::Image& image, const juce::File& file)
+    struct Picture
     {
-        file.deleteFile();
-        juce::FileOutputStream stream (file);
-        juce::PNGImageFormat png;
-        return stream.openedOk() && png.writeImageToStream (image, stream) && (stream.flush(), stream.getStatus().wasOk());
+        const char* fileName;
+        int width, height;   // the size the editor's layout is built on
+        juce::Image image;
+    };
+
+    struct Artwork
+    {
+        ControlPictures controls;
+        std::vector<Picture> files;
+    };
+
+    Artwork paintArtwork()
+    {
+        ControlPictures p;
+        p.knob = paintKnob();
+        p.smallKnob = deriveSmallKnob (p.knob);
+        p.switchOff = paintSwitch (false);
+        p.switchOn = paintSwitch (true);
+        p.toggleMono = paintToggle (true);
+        p.toggleStereo = paintToggle (false);
+        p.textureStrip = paintTextureStrip();
+        p.shaperStrip = paintShaperStrip();
+        p.duovoxIcon = paintDuovoxIcon();
+        p.blazzerIcon = paintBlazzerIcon();
+        p.drifterIcon = paintDrifterIcon();
+        p.bitgnawIcon = paintBitgnawIcon();
+        p.foggoIcon = paintFoggoIcon();
+
+        return { p, { { "101_background.png", 1152, 600, paintBackground (p) },
+                      { "102_knob.png", 1185, 1192, p.knob },
+                      { "103_switch_off.png", 172, 204, p.switchOff },
+                      { "104_toggle_mono.png", 830, 532, p.toggleMono },
+                      { "105_toggle_stereo.png", 830, 532, p.toggleStereo },
+                      { "106_switch_on.png", 172, 204, p.switchOn },
+                      { "107_texture_strip.png", 712, 1440, p.textureStrip },
+                      { "108_shaper_strip.png", 640, 760, p.shaperStrip },
+                      { "109_duovox_icon.png", 380, 2508, p.duovoxIcon },
+                      { "110_blazzer_icon.png", 420, 3000, p.blazzerIcon },
+                      { "111_drifter_icon.png", 360, 1936, p.drifterIcon },
+                      { "112_bitgnaw_icon.png", 330, 2200, p.bitgnawIcon },
+                      { "113_foggo_icon.png", 440, 2200, p.foggoIcon } } };
     }
 
-    ControlPictures paintControlPictures()
+    juce::MemoryBlock encodePng (const juce::Image& image)
     {
-        ControlPictures pictures;
-        pictures.knob = paintKnob();
-        pictures.smallKnob = deriveSmallKnob (pictures.knob);
-        pictures.switchOff = paintSwitch (false);
-        pictures.switchOn = paintSwitch (true);
-        pictures.toggleMono = paintToggle (true);
-        pictures.toggleStereo = paintToggle (false);
-        pictures.textureStrip = paintTextureStrip();
-        pictures.shaperStrip = paintShaperStrip();
-        pictures.duovoxIcon = paintDuovoxIcon();
-        pictures.blazzerIcon = paintBlazzerIcon();
-        pictures.drifterIcon = paintDrifterIcon();
-        pictures.bitgnawIcon = paintBitgnawIcon();
-        pictures.foggoIcon = paintFoggoIcon();
-        return pictures;
+        juce::MemoryOutputStream stream;
+        juce::PNGImageFormat().writeImageToStream (image, stream);
+        return stream.getMemoryBlock();
+    }
+
+    bool writeFile (const juce::MemoryBlock& bytes, const juce::File& file)
+    {
+        return file.replaceWithData (bytes.getData(), bytes.getSize());
+    }
+
+    bool samePixels (const juce::Image& a, const juce::Image& b)
+    {
+        if (a.getBounds() != b.getBounds())
+            return false;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y).getARGB() != b.getPixelAt (x, y).getARGB())
+                    return false;
+
+        return true;
+    }
+
+    // Problems that must stop the pictures from being written or accepted; empty if none.
+    juce::StringArray problemsOfPainting (const std::vector<Picture>& pictures)
+    {
+        juce::StringArray problems;
+
+        for (auto& picture : pictures)
+            if (picture.image.getWidth() != picture.width || picture.image.getHeight() != picture.height)
+                problems.add (juce::String (picture.fileName) + " is drawn at " + juce::String (picture.image.getWidth())
+                              + " x " + juce::String (picture.image.getHeight()) + " instead of "
+                              + juce::String (picture.width) + " x " + juce::String (picture.height));
+
+        if (const auto spoiled = findSpoiledEraser (pictures.front().image); spoiled.isNotEmpty())
+            problems.add ("the background's " + spoiled + " is not plain panel surface");
+
+        return problems;
+    }
+
+    juce::StringArray differencesFromFolder (const std::vector<Picture>& pictures, const juce::File& folder)
+    {
+        juce::StringArray differences;
+
+        for (auto& picture : pictures)
+        {
+            const auto file = folder.getChildFile (picture.fileName);
+            const auto stored = juce::ImageFileFormat::loadFrom (file);
+            const auto bytes = encodePng (picture.image);
+            const auto fresh = juce::ImageFileFormat::loadFrom (bytes.getData(), bytes.getSize());
+
+            if (! stored.isValid())
+                differences.add (file.getFullPathName() + " is missing or unreadable");
+            else if (! samePixels (stored, fresh))
+                differences.add (file.getFullPathName() + " differs from what the generator draws");
+        }
+
+        return differences;
+    }
+
+    int report (const juce::StringArray& problems)
+    {
+        for (auto& problem : problems)
+            std::cerr << problem << "\n";
+
+        return problems.isEmpty() ? 0 : 1;
     }
 }
 
 int main (int argc, char* argv[])
 {
-    juce::ScopedJuceInitialiser_GUI juce;
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
-    juce::File outputFolder (ORVIK_RESOURCES_DIR);
+    juce::File folder (ORVIK_RESOURCES_DIR);
     juce::File previewFile;
+    bool checkOnly = false;
 
     for (int i = 1; i < argc; ++i)
     {
@@ -52,54 +145,31 @@ int main (int argc, char* argv[])
 
         if (argument == "--preview" && i + 1 < argc)
             previewFile = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]);
+        else if (argument == "--check")
+            checkOnly = true;
         else
-            outputFolder = juce::File::getCurrentWorkingDirectory().getChildFile (argument);
+            folder = juce::File::getCurrentWorkingDirectory().getChildFile (argument);
     }
 
-    const auto pictures = paintControlPictures();
-    const auto background = paintBackground (pictures);
+    const auto artwork = paintArtwork();
+    const auto& pictures = artwork.files;
 
-    if (const auto spoiled = findSpoiledEraser (background); spoiled.isNotEmpty())
-    {
-        std::cerr << "The background's " << spoiled << " is not plain panel surface.\n";
-        return 1;
-    }
+    if (const auto problems = problemsOfPainting (pictures); ! problems.isEmpty())
+        return report (problems);
 
-    const std::pair<const char*, const juce::Image*> files[] = {
-        { "101_background.png", &background },
-        { "102_knob.png", &pictures.knob },
-        { "103_switch_off.png", &pictures.switchOff },
-        { "104_toggle_mono.png", &pictures.toggleMono },
-        { "105_toggle_stereo.png", &pictures.toggleStereo },
-        { "106_switch_on.png", &pictures.switchOn },
-        { "107_texture_strip.png", &pictures.textureStrip },
-        { "108_shaper_strip.png", &pictures.shaperStrip },
-        { "109_duovox_icon.png", &pictures.duovoxIcon },
-        { "110_blazzer_icon.png", &pictures.blazzerIcon },
-        { "111_drifter_icon.png", &pictures.drifterIcon },
-        { "112_bitgnaw_icon.png", &pictures.bitgnawIcon },
-        { "113_foggo_icon.png", &pictures.foggoIcon } };
+    if (checkOnly)
+        return report (differencesFromFolder (pictures, folder));
 
-    if (! outputFolder.createDirectory())
-    {
-        std::cerr << "Cannot create " << outputFolder.getFullPathName() << "\n";
-        return 1;
-    }
+    if (! folder.createDirectory())
+        return report ({ "cannot create " + folder.getFullPathName() });
 
-    for (auto& [name, image] : files)
-    {
-        if (! writePng (*image, outputFolder.getChildFile (name)))
-        {
-            std::cerr << "Cannot write " << name << " into " << outputFolder.getFullPathName() << "\n";
-            return 1;
-        }
-    }
+    for (auto& picture : pictures)
+        if (! writeFile (encodePng (picture.image), folder.getChildFile (picture.fileName)))
+            return report ({ "cannot write " + folder.getChildFile (picture.fileName).getFullPathName() });
 
-    if (previewFile != juce::File() && ! writePng (paintPreviewSheet (background, pictures), previewFile))
-    {
-        std::cerr << "Cannot write the preview " << previewFile.getFullPathName() << "\n";
-        return 1;
-    }
+    if (previewFile != juce::File()
+        && ! writeFile (encodePng (paintPreviewSheet (pictures.front().image, artwork.controls)), previewFile))
+        return report ({ "cannot write the preview " + previewFile.getFullPathName() });
 
     return 0;
 }
