@@ -13,7 +13,6 @@
 namespace
 {
     constexpr int panelWidth = 1152, panelHeight = 600;
-    constexpr float sweep = 4.7f;
     constexpr int headerGrooveY = 70, footerGrooveY = 521;
     constexpr float dividerTop = 80.0f, dividerBottom = 438.0f;
 
@@ -163,7 +162,7 @@ namespace
         return { centre.x + radius * std::sin (angle), centre.y - radius * std::cos (angle) };
     }
 
-    // The scale printed around a knob: eleven marks over the 4.7 radian sweep.
+    // The scale printed around a knob: eleven marks over its sweep.
     void paintScale (Canvas& canvas, juce::Point<float> centre, float knobRadius)
     {
         const bool large = knobRadius >= 30.0f;
@@ -171,7 +170,7 @@ namespace
         {
             for (int k = 0; k <= 10; ++k)
             {
-                const float angle = -0.5f * sweep + sweep * (float) k / 10.0f;
+                const float angle = layout::knobSweep * ((float) k / 10.0f - 0.5f);
                 const bool major = k == 0 || k == 5 || k == 10;
                 g.setColour (major ? palette::legend : palette::legendDim);
 

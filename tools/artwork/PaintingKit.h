@@ -11,7 +11,6 @@
 namespace palette
 {
     const juce::Colour panel { 0xff2c2825 };
-    const juce::Colour panelDeep { 0xff181513 };
     const juce::Colour groove { 0xff110f0d };
     const juce::Colour grooveLight { 0x1effeedd };
     const juce::Colour legend { 0xffded2bb };
@@ -19,7 +18,6 @@ namespace palette
     const juce::Colour amber { 0xffffa64a };
     const juce::Colour amberHot { 0xffffe0a8 };
     const juce::Colour amberDeep { 0xffd8561c };
-    const juce::Colour amberUnlit { 0xff4a2a17 };
     const juce::Colour knobBody { 0xff1c1a18 };
     const juce::Colour knobCap { 0xff2b2826 };
     const juce::Colour pointer { 0xfff3ead8 };

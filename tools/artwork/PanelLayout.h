@@ -13,6 +13,7 @@ namespace layout
     constexpr int leftKnobX[columnCount] = { 65, 235, 398, 564, 720, 878, 1034 };
     constexpr int rightKnobX[columnCount] = { 142, 308, 470, 635, 792, 949, 1100 };
     constexpr int upperKnobY = 310, lowerKnobY = 388, knobRadius = 23;
+    constexpr float knobSweep = 4.7f;   // radians from minimum to maximum, centred on straight up
 
     struct MasterKnob { const char* label; int x; };
     constexpr MasterKnob masterKnobs[] = { { "FX AMOUNT", 76 }, { "TONUS", 205 }, { "OUTPUT", 318 } };

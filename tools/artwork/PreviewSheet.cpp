@@ -25,7 +25,7 @@ namespace
         g.drawImageTransformed (picture, juce::AffineTransform::scale (side / (float) picture.getWidth(),
                                                                        side / (float) picture.getHeight())
                                              .translated (-side * 0.5f, -side * 0.5f)
-                                             .rotated ((value - 0.5f) * 4.7f)
+                                             .rotated ((value - 0.5f) * layout::knobSweep)
                                              .translated (centre.toFloat()));
     }
 
