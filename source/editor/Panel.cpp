@@ -55,6 +55,9 @@ namespace
     const juce::Rectangle<int> presetBarEraserTarget { 655, 13, 448, 47 };
     const juce::Rectangle<int> monoToggleEraserSource { 230, 8, 62, 51 };
     const juce::Rectangle<int> monoToggleEraserTarget { 538, 9, 62, 51 };
+
+    // The band of the five activity icons: below the module knobs, above the master knobs.
+    const juce::Rectangle<int> iconRowArea { 0, 440, Panel::designWidth, 85 };
     const juce::Rectangle<int> selectorEraserSource { 248, 2, 158, 61 };
     constexpr int selectorEraserTop = 451;
 
@@ -113,7 +116,23 @@ Panel::Panel (Orvik& orvik, const juce::File& presetFolderToUse)
 {
     setSize (editorWidth, editorHeight);
     fillKnobSpots();
+
+    if (backgroundImage.isValid())
+    {
+        scaledBackground = juce::Image (juce::Image::RGB, editorWidth, editorHeight, true);
+        juce::Graphics g (scaledBackground);
+        paintBackground (g);
+    }
+
     startTimerHz (30);
+}
+
+void Panel::paintBackground (juce::Graphics& g) const
+{
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.addTransform (juce::AffineTransform::scale (static_cast<float> (getWidth()) / static_cast<float> (designWidth),
+                                                  static_cast<float> (getHeight()) / static_cast<float> (designHeight)));
+    g.drawImageAt (backgroundImage, 0, 0);
 }
 
 Panel::~Panel()
@@ -333,12 +352,23 @@ void Panel::paint (juce::Graphics& g)
 {
     const juce::ScopedLock lock (owner.stateLock);
 
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.addTransform (juce::AffineTransform::scale (static_cast<float> (getWidth()) / static_cast<float> (designWidth),
-                                                  static_cast<float> (getHeight()) / static_cast<float> (designHeight)));
+    if (scaledBackground.isValid() && scaledBackground.getBounds() == getLocalBounds())
+        g.drawImageAt (scaledBackground, 0, 0);
+    else
+    {
+        const juce::Graphics::ScopedSaveState unscaled (g);
+        paintBackground (g);
+    }
 
-    g.drawImageAt (backgroundImage, 0, 0);
-    drawKnobs (g);
+    const auto windowScale = juce::AffineTransform::scale (static_cast<float> (getWidth()) / static_cast<float> (designWidth),
+                                                           static_cast<float> (getHeight()) / static_cast<float> (designHeight));
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    drawKnobs (g, windowScale);
+
+    // The icon row shares no pixel with anything painted between the knobs and the icons, so its
+    // kept picture can be copied here, while the painting is still in window pixels.
+    const bool iconRowPainted = drawIconRow (g, windowScale);
+    g.addTransform (windowScale);
     drawOnSwitches (g);
 
     // The background shows a preset bar and toggle at rest; plain surface is copied over them first.
@@ -349,9 +379,8 @@ void Panel::paint (juce::Graphics& g)
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     drawMonoToggle (g);
 
-    drawActivityIcons (g, backgroundImage,
-                       { duovoxIconStrip, drifterIconStrip, foggoIconStrip, bitgnawIconStrip, blazzerIconStrip },
-                       owner.getParameters());
+    if (! iconRowPainted)
+        drawActivityIcons (g, backgroundImage, iconStrips(), owner.getParameters());
 
     for (const auto& selector : selectors)
         drawSelector (g, selector);
@@ -360,25 +389,66 @@ void Panel::paint (juce::Graphics& g)
     drawParameterReadout (g, owner.getParameters(), readoutParameterIndex (dragIndex, hoverIndex), readoutText, readoutImage);
 }
 
-void Panel::drawKnobs (juce::Graphics& g) const
+ActivityIconStrips Panel::iconStrips() const
 {
-    for (const auto& spot : knobSpots)
+    return { duovoxIconStrip, drifterIconStrip, foggoIconStrip, bitgnawIconStrip, blazzerIconStrip };
+}
+
+bool Panel::drawIconRow (juce::Graphics& g, const juce::AffineTransform& windowScale)
+{
+    // Only the background lies under the icon row, so the row is kept as a picture over the scaled
+    // background; without that background the icons are drawn in the usual place instead.
+    if (! scaledBackground.isValid() || scaledBackground.getBounds() != getLocalBounds())
+        return false;
+
+    std::array<int, 5> frames {};
+    for (size_t i = 0; i < activityIcons.size(); ++i)
+        frames[i] = activityIconFrame (activityIcons[i].rule, parameterAt (activityIcons[i].mixIndex).getValue());
+
+    if (frames != paintedIconRow.frames || ! paintedIconRow.image.isValid())
     {
+        const auto area = iconRowArea.toFloat().transformedBy (windowScale).getSmallestIntegerContainer();
+        paintedIconRow = { frames, scaledBackground.getClippedImage (area).createCopy(), area.getPosition() };
+        juce::Graphics rowGraphics (paintedIconRow.image);
+        rowGraphics.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        rowGraphics.addTransform (windowScale.translated (static_cast<float> (-area.getX()), static_cast<float> (-area.getY())));
+        drawActivityIcons (rowGraphics, backgroundImage, iconStrips(), owner.getParameters());
+    }
+
+    g.drawImageAt (paintedIconRow.image, paintedIconRow.origin.x, paintedIconRow.origin.y);
+    return true;
+}
+
+void Panel::drawKnobs (juce::Graphics& g, const juce::AffineTransform& windowScale)
+{
+    for (int k = 0; k < knobSpots.size(); ++k)
+    {
+        const auto& spot = knobSpots.getReference (k);
         const auto& picture = spot.radius < smallKnobRadiusLimit ? smallKnobImage : knobImage;
 
         if (! picture.isValid())
             continue;
 
         const float value = parameterAt (spot.parameterIndex).getValue();
-        const auto side = static_cast<float> (2 * spot.radius + 1);
-        const float angle = (value - 0.5f) * knobSweepRadians;
+        auto& painted = paintedKnobs[(size_t) k];
+        if (painted.value != value || painted.windowScale != windowScale || ! painted.image.isValid())
+        {
+            const auto side = static_cast<float> (2 * spot.radius + 1);
+            const float angle = (value - 0.5f) * knobSweepRadians;
+            const auto transform = juce::AffineTransform::scale (side / static_cast<float> (picture.getWidth()),
+                                                                 side / static_cast<float> (picture.getHeight()))
+                                       .translated (-side / 2.0f, -side / 2.0f)
+                                       .rotated (angle)
+                                       .translated (static_cast<float> (spot.centreX), static_cast<float> (spot.centreY))
+                                       .followedBy (windowScale);
 
-        const auto transform = juce::AffineTransform::scale (side / static_cast<float> (picture.getWidth()),
-                                                             side / static_cast<float> (picture.getHeight()))
-                                   .translated (-side / 2.0f, -side / 2.0f)
-                                   .rotated (angle)
-                                   .translated (static_cast<float> (spot.centreX), static_cast<float> (spot.centreY));
-        g.drawImageTransformed (picture, transform);
+            const auto bounds = picture.getBounds().toFloat().transformedBy (transform).getSmallestIntegerContainer().expanded (1);
+            painted = { value, windowScale, juce::Image (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true), bounds.getPosition() };
+            juce::Graphics knobGraphics (painted.image);
+            knobGraphics.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+            knobGraphics.drawImageTransformed (picture, transform.translated (static_cast<float> (-bounds.getX()), static_cast<float> (-bounds.getY())));
+        }
+        g.drawImageAt (painted.image, painted.origin.x, painted.origin.y);
     }
 }
 

@@ -2,8 +2,10 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <array>
 #include <memory>
 
+#include "editor/Oscilloscope.h"
 #include "processor/Orvik.h"
 
 // Position and hit area of one knob, in design units.
@@ -80,6 +82,31 @@ public:
     int hoverIndex = -1;
 
 private:
+    // The background as painted at the window's fixed size, made once: stretching the full picture
+    // with high-quality resampling on every repaint would cost most of the frame.
+    juce::Image scaledBackground;
+
+    // A knob as last painted, in window pixels: redrawn only when its value or the window scale
+    // changes, since rotating the knob pictures 38 times a frame is most of a repaint's cost.
+    struct PaintedKnob
+    {
+        float value = -1.0f;
+        juce::AffineTransform windowScale;
+        juce::Image image;
+        juce::Point<int> origin;
+    };
+    std::array<PaintedKnob, 38> paintedKnobs;
+
+    // The icon row (background and the five activity icons) as last painted, in window pixels:
+    // redrawn only when an icon's frame changes.
+    struct PaintedIconRow
+    {
+        std::array<int, 5> frames {};
+        juce::Image image;
+        juce::Point<int> origin;
+    };
+    PaintedIconRow paintedIconRow;
+
     struct Selector
     {
         int parameterIndex;
@@ -96,7 +123,10 @@ private:
     void makeSingleChange (int parameterIndex, float newValue);
 
     void fillKnobSpots();
-    void drawKnobs (juce::Graphics& g) const;
+    void paintBackground (juce::Graphics& g) const;
+    bool drawIconRow (juce::Graphics& g, const juce::AffineTransform& windowScale);
+    ActivityIconStrips iconStrips() const;
+    void drawKnobs (juce::Graphics& g, const juce::AffineTransform& windowScale);
     void drawOnSwitches (juce::Graphics& g) const;
     void drawMonoToggle (juce::Graphics& g) const;
     void drawSelector (juce::Graphics& g, const Selector& selector) const;
