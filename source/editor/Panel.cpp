@@ -50,6 +50,12 @@ namespace
     constexpr int presetBarClickTop = 17;
     constexpr int presetBarClickBottom = 54;
 
+    // Left edges of the bar's click areas after the "<" arrow; the name area ends at 909.
+    constexpr int presetBarNameLeft = 705;
+    constexpr int presetBarNameRight = 909;
+    constexpr int presetBarImportLeft = 956;
+    constexpr int presetBarExportLeft = 1030;
+
     // Plain panel surface in the background picture, copied over elements painted there at rest.
     const juce::Rectangle<int> presetBarEraserSource { 220, 13, 220, 47 };
     const juce::Rectangle<int> presetBarEraserTarget { 655, 13, 448, 47 };
@@ -290,9 +296,28 @@ bool Panel::clickOnSwitch (juce::Point<int> designPoint)
     return false;
 }
 
-void Panel::clickPresetBar (juce::Point<int>)
+PresetBarZone Panel::presetBarZoneAt (int designX)
 {
-    // The bar's zones get their preset actions together with the preset library.
+    if (designX < presetBarImportLeft)
+    {
+        if (designX < presetBarNameLeft)
+            return PresetBarZone::previous;
+        return designX > presetBarNameRight ? PresetBarZone::next : PresetBarZone::name;
+    }
+
+    return designX >= presetBarExportLeft ? PresetBarZone::exportIcon : PresetBarZone::importIcon;
+}
+
+void Panel::clickPresetBar (juce::Point<int> designPoint)
+{
+    switch (presetBarZoneAt (designPoint.x))
+    {
+        case PresetBarZone::previous:   stepPreset (-1); break;
+        case PresetBarZone::name:       showPresetMenu(); break;
+        case PresetBarZone::next:       stepPreset (1); break;
+        case PresetBarZone::importIcon: openPresetFileChooser (false); break;
+        case PresetBarZone::exportIcon: openPresetFileChooser (true); break;
+    }
 }
 
 void Panel::mouseDrag (const juce::MouseEvent& event)
@@ -334,13 +359,15 @@ void Panel::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWhee
     makeSingleChange (knob, clampToUnit (parameterAt (knob).getValue() + step));
 }
 
-bool Panel::isInterestedInFileDrag (const juce::StringArray&)
+bool Panel::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    return false;
+    return isSinglePresetFile (files);
 }
 
-void Panel::filesDropped (const juce::StringArray&, int, int)
+void Panel::filesDropped (const juce::StringArray& files, int, int)
 {
+    if (isSinglePresetFile (files))
+        importPresetFile (juce::File (files[0]));
 }
 
 void Panel::timerCallback()

@@ -3,9 +3,11 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "editor/Oscilloscope.h"
+#include "presets/PresetLibrary.h"
 #include "processor/Orvik.h"
 
 // Position and hit area of one knob, in design units.
@@ -15,6 +17,25 @@ struct KnobSpot
     int centreX;
     int centreY;
     int radius;
+};
+
+// The five click areas of the preset bar, left to right.
+enum class PresetBarZone
+{
+    previous,
+    name,
+    next,
+    importIcon,
+    exportIcon
+};
+
+// What the import or export file chooser opens with.
+struct PresetFileChooserSetup
+{
+    juce::String title;
+    juce::File startLocation;
+    juce::String filePattern;
+    int flags;
 };
 
 // The plug-in window: one component that paints the whole panel from embedded pictures and
@@ -53,6 +74,62 @@ public:
 
     // The parameter index of the first knob within radius + 2 of the point, or -1.
     int hitTestKnob (juce::Point<int> designPoint) const;
+
+    // The preset bar area under a click at this design x, for a click already known to be on the bar.
+    static PresetBarZone presetBarZoneAt (int designX);
+
+    // The user preset library. Each operation holds stateLock for its whole duration and reports
+    // its failures through presetMessageBox.
+    juce::File resolveUserPresetFile (const juce::String& name) const;
+    juce::StringArray getAllPresetNames() const;
+    void loadPreset (const juce::String& name);
+    void savePreset (const juce::String& name);
+    void deleteCurrentPreset();
+    juce::String makeUniquePresetName (const juce::String& name) const;
+
+    // Stepping and the preset menu. Each asynchronous completion is a member of its own, reached
+    // through a callback that holds a safe pointer and does nothing once the editor is gone.
+    bool isUserPreset() const;
+    void stepPreset (int step);
+    void showPresetMenu();
+    juce::PopupMenu createPresetMenu (const juce::StringArray& names) const;
+    std::function<void (int)> presetMenuCallback (const juce::StringArray& namesWhenOpened);
+    void presetMenuChosen (int result, const juce::StringArray& namesWhenOpened);
+    void showSavePresetDialog();
+    std::function<void (int, const juce::String&)> savePresetDialogCallback();
+    void savePresetDialogEnded (int result, const juce::String& typedName);
+
+    // Puts the "Save preset" dialog on screen; the completion gets its result and the typed name.
+    static void launchSavePresetDialog (std::function<void (int, const juce::String&)> completion);
+
+    // Import, export and the drop of one preset file.
+    PresetFileChooserSetup presetFileChooserSetup (bool forExport) const;
+    void openPresetFileChooser (bool forExport);
+    std::function<void (const juce::File&)> presetFileChooserCallback (bool forExport, const juce::ValueTree& capturedPreset);
+    void presetFileChosen (const juce::File& result, bool forExport, const juce::ValueTree& capturedPreset);
+    void importPresetFile (const juce::File& file);
+    static bool isSinglePresetFile (const juce::StringArray& files);
+
+    // Every preset message goes through here, so a test can put a recorder in its place.
+    std::function<void (const juce::String&)> presetMessageBox { showPresetMessage };
+
+    // The preset actions open their asynchronous windows through these, so a test can see what
+    // would open, and finish it, without putting a window on screen.
+    std::function<void (juce::PopupMenu, std::function<void (int)>)> presetMenuLauncher {
+        [this] (juce::PopupMenu menu, std::function<void (int)> completion)
+        {
+            menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this), std::move (completion));
+        }
+    };
+
+    std::function<void (std::function<void (int, const juce::String&)>)> savePresetDialogLauncher { launchSavePresetDialog };
+
+    std::function<void (juce::FileChooser&, int, std::function<void (const juce::File&)>)> fileChooserLauncher {
+        [] (juce::FileChooser& chooser, int chooserFlags, std::function<void (const juce::File&)> completion)
+        {
+            chooser.launchAsync (chooserFlags, [completion] (const juce::FileChooser& finished) { completion (finished.getResult()); });
+        }
+    };
 
     Orvik& owner;
     juce::Image backgroundImage;
