@@ -16,6 +16,12 @@ juce::File presetLibraryFile (const juce::File& folder, const juce::String& name
     if (name.containsAnyOf ("/\\"))
         return {};
 
+   #if JUCE_WINDOWS
+    // A colon would name a drive or write into a stream of another file.
+    if (name.containsChar (':'))
+        return {};
+   #endif
+
     const auto file = folder.getChildFile (name + extension);
     return file.getParentDirectory() == folder ? file : juce::File();
 }

@@ -27,6 +27,7 @@ namespace PresetMessage
 void showPresetMessage (const juce::String& text);
 
 // The file named name + extension directly inside the folder, or an empty File when the name would
-// place it anywhere else: a name holding a path separator of any platform, a parent step or an
-// absolute path must never let a typed or restored preset name reach a file outside the library.
+// place it anywhere else: a name holding a path separator of any platform (or, on Windows, a colon),
+// a parent step or an absolute path must never let a typed or restored preset name reach a file
+// outside the library.
 juce::File presetLibraryFile (const juce::File& folder, const juce::String& name, const juce::String& extension);
