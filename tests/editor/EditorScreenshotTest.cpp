@@ -1,3 +1,4 @@
+#include "Artefacts.h"
 #include "OrvikFixture.h"
 #include "editor/Panel.h"
 #include "presets/FactoryPresets.h"
@@ -14,17 +15,6 @@ namespace
         juce::Graphics g (frame);
         panel.paintEntireComponent (g, true);
         return frame;
-    }
-
-    void saveArtefact (const juce::Image& image, const char* name)
-    {
-        const auto folder = juce::File (ORVIK_ARTEFACT_DIR);
-        folder.createDirectory();
-        const auto file = folder.getChildFile (name);
-        file.deleteFile();
-        juce::FileOutputStream stream (file);
-        ASSERT_TRUE (stream.openedOk());
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
     }
 
     // A few pixels that must come from the pictures, not from an empty frame.

@@ -1,3 +1,4 @@
+#include "Artefacts.h"
 #include "editor/Oscilloscope.h"
 #include "OrvikFixture.h"
 
@@ -45,16 +46,6 @@ ScopeSamples quietWith (int position, float sample)
     return samples;
 }
 
-void saveArtefact (const juce::Image& picture, const juce::String& name)
-{
-    const juce::File folder (ORVIK_ARTEFACT_DIR);
-    folder.createDirectory();
-    const auto file = folder.getChildFile (name);
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    ASSERT_TRUE (stream.openedOk());
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, stream));
-}
 } // namespace
 
 TEST (ScopeWarp, KeepsTheZeroLineAndCentreAndBendsTheCorners)

@@ -1,3 +1,4 @@
+#include "Artefacts.h"
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -473,11 +474,5 @@ TEST_F (PanelTest, RendersTheWholeEditor)
     EXPECT_GT (readoutCentre.getAlpha(), 200);
     EXPECT_EQ (panel->presetBarText, "Init Preset");
 
-    const auto folder = juce::File (ORVIK_ARTEFACT_DIR);
-    folder.createDirectory();
-    const auto file = folder.getChildFile ("panel.png");
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    ASSERT_TRUE (stream.openedOk());
-    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (snapshot, stream));
+    saveArtefact (snapshot, "panel.png");
 }

@@ -1,3 +1,4 @@
+#include "Artefacts.h"
 #include "editor/SegmentDisplay.h"
 #include "OrvikFixture.h"
 
@@ -31,16 +32,6 @@ bool samePixels (const juce::Image& a, const juce::Image& b)
     return true;
 }
 
-void saveArtefact (const juce::Image& picture, const juce::String& name)
-{
-    const juce::File folder (ORVIK_ARTEFACT_DIR);
-    folder.createDirectory();
-    const auto file = folder.getChildFile (name);
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    ASSERT_TRUE (stream.openedOk());
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, stream));
-}
 } // namespace
 
 TEST (SegmentDisplayLayout, MatchesTheReadoutAndPresetBarExamples)
