@@ -4,23 +4,11 @@
 
 #include "editor/EmbeddedPictures.h"
 #include "editor/Oscilloscope.h"
+#include "editor/PanelLayout.h"
 #include "editor/SegmentDisplay.h"
 
 namespace
 {
-    // Column positions, one entry per module in processing order.
-    constexpr int onSwitchLeft[moduleCount]   { 37, 206, 366, 536, 691, 850, 1007 };
-    constexpr int mixCentreX[moduleCount]     { 105, 271, 436, 599, 756, 915, 1071 };
-    constexpr int leftKnobX[moduleCount]      { 65, 235, 398, 564, 720, 878, 1034 };
-    constexpr int rightKnobX[moduleCount]     { 142, 308, 470, 635, 792, 949, 1100 };
-
-    constexpr int onSwitchTop = 86;
-    constexpr int onSwitchWidth = 43;
-    constexpr int onSwitchHeight = 51;
-
-    constexpr int mixRadius = 54;
-    constexpr int moduleKnobRadius = 23;
-    constexpr int masterKnobRadius = 20;
     constexpr int knobHitMargin = 2;
 
     // Knobs under this radius use the pre-blurred small picture; downscaling the large one that
@@ -30,15 +18,11 @@ namespace
     constexpr int smallKnobBlurKernelSize = 7;
     constexpr float smallKnobBlurRadius = 1.25f;
 
-    // 4.7 radians of sweep, centred on the pointer pointing straight up.
-    constexpr float knobSweepRadians = 4.7f;
-
     constexpr float dragPixelsForFullRange = 180.0f;
     constexpr float fineDragPixelsForFullRange = 1200.0f;
     constexpr float wheelStep = 0.12f;
     constexpr float fineWheelStep = 0.015f;
 
-    const juce::Rectangle<float> monoToggleDrawArea { 534.0f, 11.0f, 68.0f, 44.0f };
     constexpr int monoToggleClickLeft = 479;
     constexpr int monoToggleClickRight = 659;
 
@@ -57,10 +41,6 @@ namespace
     constexpr int presetBarExportLeft = 1030;
 
     // Plain panel surface in the background picture, copied over elements painted there at rest.
-    const juce::Rectangle<int> presetBarEraserSource { 220, 13, 220, 47 };
-    const juce::Rectangle<int> presetBarEraserTarget { 655, 13, 448, 47 };
-    const juce::Rectangle<int> monoToggleEraserSource { 230, 8, 62, 51 };
-    const juce::Rectangle<int> monoToggleEraserTarget { 538, 9, 62, 51 };
 
     // The band of the five activity icons: below the module knobs, above the master knobs.
     const juce::Rectangle<int> iconRowArea { 0, 440, Panel::designWidth, 85 };
@@ -156,16 +136,16 @@ void Panel::fillKnobSpots()
 {
     for (int column = 0; column < moduleCount; ++column)
     {
-        knobSpots.add ({ ParameterIndex::mix (column),     mixCentreX[column], 197, mixRadius });
-        knobSpots.add ({ ParameterIndex::knob (column, 0), leftKnobX[column],  310, moduleKnobRadius });
-        knobSpots.add ({ ParameterIndex::knob (column, 1), rightKnobX[column], 310, moduleKnobRadius });
-        knobSpots.add ({ ParameterIndex::knob (column, 2), leftKnobX[column],  388, moduleKnobRadius });
-        knobSpots.add ({ ParameterIndex::knob (column, 3), rightKnobX[column], 388, moduleKnobRadius });
+        knobSpots.add ({ ParameterIndex::mix (column),     layout::mixX[column], layout::mixY, layout::mixRadius });
+        knobSpots.add ({ ParameterIndex::knob (column, 0), layout::leftKnobX[column],  layout::upperKnobY, layout::knobRadius });
+        knobSpots.add ({ ParameterIndex::knob (column, 1), layout::rightKnobX[column], layout::upperKnobY, layout::knobRadius });
+        knobSpots.add ({ ParameterIndex::knob (column, 2), layout::leftKnobX[column],  layout::lowerKnobY, layout::knobRadius });
+        knobSpots.add ({ ParameterIndex::knob (column, 3), layout::rightKnobX[column], layout::lowerKnobY, layout::knobRadius });
     }
 
-    knobSpots.add ({ ParameterIndex::fxAmount, 76,  554, masterKnobRadius });
-    knobSpots.add ({ ParameterIndex::tonus,    205, 554, masterKnobRadius });
-    knobSpots.add ({ ParameterIndex::output,   318, 554, masterKnobRadius });
+    const int masterIndices[] = { ParameterIndex::fxAmount, ParameterIndex::tonus, ParameterIndex::output };
+    for (int k = 0; k < 3; ++k)
+        knobSpots.add ({ masterIndices[k], layout::masterKnobs[k].x, layout::masterKnobY, layout::masterKnobRadius });
 }
 
 juce::Point<int> Panel::toDesignPoint (juce::Point<float> position, int componentWidth, int componentHeight)
@@ -282,7 +262,7 @@ bool Panel::clickOnSwitch (juce::Point<int> designPoint)
 {
     for (int column = 0; column < moduleCount; ++column)
     {
-        const juce::Rectangle<int> area { onSwitchLeft[column], onSwitchTop, onSwitchWidth, onSwitchHeight };
+        const juce::Rectangle<int> area { layout::switchX[column], layout::switchY, layout::switchWidth, layout::switchHeight };
 
         if (area.contains (designPoint))
         {
@@ -399,10 +379,10 @@ void Panel::paint (juce::Graphics& g)
     drawOnSwitches (g);
 
     // The background shows a preset bar and toggle at rest; plain surface is copied over them first.
-    drawImageSection (g, backgroundImage, presetBarEraserSource, presetBarEraserTarget);
+    drawImageSection (g, backgroundImage, layout::presetBarEraser, layout::presetBarErased);
     drawPresetBar (g, owner.currentPresetName, presetBarText, presetBarImage);
 
-    drawImageSection (g, backgroundImage, monoToggleEraserSource, monoToggleEraserTarget);
+    drawImageSection (g, backgroundImage, layout::toggleEraser, layout::toggleErased);
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     drawMonoToggle (g);
 
@@ -461,7 +441,7 @@ void Panel::drawKnobs (juce::Graphics& g, const juce::AffineTransform& windowSca
         if (painted.value != value || painted.windowScale != windowScale || ! painted.image.isValid())
         {
             const auto side = static_cast<float> (2 * spot.radius + 1);
-            const float angle = (value - 0.5f) * knobSweepRadians;
+            const float angle = (value - 0.5f) * layout::knobSweep;
             const auto transform = juce::AffineTransform::scale (side / static_cast<float> (picture.getWidth()),
                                                                  side / static_cast<float> (picture.getHeight()))
                                        .translated (-side / 2.0f, -side / 2.0f)
@@ -484,8 +464,8 @@ void Panel::drawOnSwitches (juce::Graphics& g) const
     for (int column = 0; column < moduleCount; ++column)
     {
         const bool on = parameterAt (ParameterIndex::onSwitch (column)).getValue() > 0.5f;
-        const juce::Rectangle<float> area { static_cast<float> (onSwitchLeft[column]), static_cast<float> (onSwitchTop),
-                                            static_cast<float> (onSwitchWidth), static_cast<float> (onSwitchHeight) };
+        const juce::Rectangle<float> area { static_cast<float> (layout::switchX[column]), static_cast<float> (layout::switchY),
+                                            static_cast<float> (layout::switchWidth), static_cast<float> (layout::switchHeight) };
         g.drawImage (on ? switchOnImage : switchOffImage, area, juce::RectanglePlacement::stretchToFit);
     }
 }
@@ -493,7 +473,7 @@ void Panel::drawOnSwitches (juce::Graphics& g) const
 void Panel::drawMonoToggle (juce::Graphics& g) const
 {
     const bool mono = parameterAt (ParameterIndex::mono).getValue() > 0.5f;
-    g.drawImage (mono ? monoToggleImage : stereoToggleImage, monoToggleDrawArea, juce::RectanglePlacement::centred);
+    g.drawImage (mono ? monoToggleImage : stereoToggleImage, layout::toggleArea, juce::RectanglePlacement::centred);
 }
 
 void Panel::drawSelector (juce::Graphics& g, const Selector& selector) const

@@ -1,6 +1,6 @@
 #include "Artwork.h"
 #include "PaintingKit.h"
-#include "PanelLayout.h"
+#include "editor/PanelLayout.h"
 
 #include <cmath>
 

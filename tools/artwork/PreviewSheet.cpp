@@ -1,5 +1,5 @@
 #include "Artwork.h"
-#include "PanelLayout.h"
+#include "editor/PanelLayout.h"
 #include "editor/Oscilloscope.h"
 #include "editor/SegmentDisplay.h"
 

@@ -1,6 +1,6 @@
 #include "Artwork.h"
 #include "PaintingKit.h"
-#include "PanelLayout.h"
+#include "editor/PanelLayout.h"
 #include "processor/ParameterLayout.h"
 
 // A selector row is a small recessed window: a "<" and a ">" in the clickable arrow zones at

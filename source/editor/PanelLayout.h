@@ -2,7 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-// Where the editor places each element on the 1152 x 600 panel, in design units.
+// Where the editor places each element on the 1152 x 600 panel, in design units. The editor lays out
+// and hit-tests with these numbers, and the artwork generator paints the background around them.
 namespace layout
 {
     constexpr int columnCount = 7;
