@@ -1,4 +1,6 @@
 #include "editor/Oscilloscope.h"
+#include "editor/PanelLayout.h"
+#include "processor/ParameterLayout.h"
 
 #include <cmath>
 
@@ -21,7 +23,7 @@ namespace Colours
 
 constexpr float screenWidth = 270.0f;
 constexpr float screenHeight = 46.0f;
-const juce::Point<float> screenOrigin { 813.0f, 532.0f };
+const juce::Point<float> screenOrigin = layout::scopeScreen.getPosition().toFloat();
 
 // The plain panel strip in the background that is copied over an icon's area before drawing it.
 constexpr int eraserSourceX = 248, eraserSourceY = 2, eraserTop = 450, eraserHeight = 63;
@@ -195,11 +197,11 @@ int activityIconFrame (IconFrameRule rule, float mixValue)
 }
 
 const std::array<ActivityIcon, 5> activityIcons { {
-    { 19, 10, 517, 150, IconFrameRule::roundedUp, { 532, 451, 120, 61 } },     // FOGGO
-    { 31, 10, 838, 148, IconFrameRule::tenthsFromOne, { 851, 451, 122, 61 } }, // BITGNAW
-    { 13, 11, 355, 151, IconFrameRule::tenths, { 361, 451, 140, 61 } },        // DRIFTER
-    { 37, 10, 995, 143, IconFrameRule::tenthsFromOne, { 0, 451, 0, 60 } },     // BLAZZER
-    { 1, 11, 20, 159, IconFrameRule::percentTenths, { 52, 451, 102, 61 } },    // DUOVOX
+    { ParameterIndex::mix (foggo),   10, 517, 150, IconFrameRule::roundedUp,     layout::foggoIcon },
+    { ParameterIndex::mix (bitgnaw), 10, 838, 148, IconFrameRule::tenthsFromOne, layout::bitgnawIcon },
+    { ParameterIndex::mix (drifter), 11, 355, 151, IconFrameRule::tenths,        layout::drifterIcon },
+    { ParameterIndex::mix (blazzer), 10, 995, 143, IconFrameRule::tenthsFromOne, { 0, layout::blazzerIconY, 0, layout::blazzerIconHeight } },
+    { ParameterIndex::mix (duovox),  11, 20,  159, IconFrameRule::percentTenths, layout::duovoxIcon },
 } };
 
 juce::Rectangle<int> activityIconTarget (const ActivityIcon& icon, const juce::Image& strip)

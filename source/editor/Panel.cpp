@@ -40,8 +40,6 @@ namespace
     constexpr int presetBarImportLeft = 956;
     constexpr int presetBarExportLeft = 1030;
 
-    // Plain panel surface in the background picture, copied over elements painted there at rest.
-
     // The band of the five activity icons: below the module knobs, above the master knobs.
     const juce::Rectangle<int> iconRowArea { 0, 440, Panel::designWidth, 85 };
     const juce::Rectangle<int> selectorEraserSource { 248, 2, 158, 61 };

@@ -1,4 +1,5 @@
 #include "editor/SegmentDisplay.h"
+#include "editor/PanelLayout.h"
 
 #include <array>
 #include <cmath>
@@ -33,8 +34,8 @@ constexpr float barGhostMargin = 39.0f;
 constexpr float plainSideMargin = 7.0f;
 constexpr float plainGhostMargin = 6.0f;
 
-const juce::Rectangle<int> readoutArea { 178, 19, 278, 32 };
-const juce::Rectangle<int> presetBarArea { 660, 17, 443, 38 };
+const juce::Rectangle<int> readoutArea = layout::readout;
+const juce::Rectangle<int> presetBarArea = layout::presetBar;
 
 struct Segment
 {
