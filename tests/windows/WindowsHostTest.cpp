@@ -1,0 +1,442 @@
+// Loads the Windows "KOBU Orvik.vst3" as a host does and checks it against the Linux build's output.
+// Usage: orvik-windows-host-test <module DLL> <input WAV> <reference folder> <pictures folder> <artefact folder>
+// The reference folder holds the Linux renders of every preset ("00 Init Preset.wav", "01 ...").
+
+#include "AudioFiles.h"
+#include "HostedRender.h"
+#include "presets/FactoryPresets.h"
+
+#include <windows.h>
+
+namespace
+{
+    int failures = 0;
+
+    void expect (bool condition, const juce::String& what)
+    {
+        if (! condition)
+        {
+            ++failures;
+            std::printf ("FAIL: %s\n", what.toRawUTF8());
+        }
+    }
+
+    juce::String quoted (const juce::String& text) { return "\"" + text + "\""; }
+
+    std::unique_ptr<juce::AudioPluginInstance> load (const juce::String& modulePath, int blockSize)
+    {
+        juce::String error;
+        auto instance = loadPlugin (juce::File (modulePath), 48000.0, blockSize, error);
+        expect (instance != nullptr, error);
+        return instance;
+    }
+
+    void checkIdentity (const juce::String& modulePath)
+    {
+        juce::VST3PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> types;
+        format.findAllTypesForFile (types, modulePath);
+        expect (types.size() == 1, "one plug-in class, found " + juce::String (types.size()));
+        if (types.isEmpty())
+            return;
+
+        const auto& description = *types[0];
+        expect (description.name == "KOBU Orvik", "name " + quoted (description.name));
+        expect (description.manufacturerName == "KOBU Audio", "vendor " + quoted (description.manufacturerName));
+        expect (description.version == "1.0.0", "version " + quoted (description.version));
+        expect (description.category.contains ("Fx"), "category " + quoted (description.category));
+        expect (! description.isInstrument, "an effect, not an instrument");
+        expect (description.numInputChannels == 2 && description.numOutputChannels == 2, "stereo in and out");
+    }
+
+    void checkParameters (juce::AudioPluginInstance& instance)
+    {
+        Orvik model;
+        const auto& hosted = instance.getParameters();
+        expect (hosted.size() == 49, "49 host parameters, found " + juce::String (hosted.size()));
+        if (hosted.size() != 49)
+            return;
+
+        for (int index = 0; index < 48; ++index)
+        {
+            auto* expected = model.getParameters()[index];
+            expect (hosted[index]->getName (100) == expected->getName (100),
+                    "parameter " + juce::String (index) + " is " + quoted (hosted[index]->getName (100)));
+            expect (hosted[index]->getDefaultValue() == expected->getDefaultValue(),
+                    "default of " + expected->getName (100));
+            expect (hosted[index]->getCurrentValueAsText() == expected->getCurrentValueAsText(),
+                    "text of " + expected->getName (100) + ": " + quoted (hosted[index]->getCurrentValueAsText()));
+        }
+        expect (hosted[48]->getName (100) == "Bypass", "last parameter is " + quoted (hosted[48]->getName (100)));
+        expect (instance.getBypassParameter() == hosted[48], "the wrapper's Bypass is the bypass parameter");
+    }
+
+    // The same preparation as orvik-render: the settings arrive as a state block, as when a project opens.
+    void prepareWithSettings (juce::AudioPluginInstance& instance, Orvik& model, int inputChannels, int blockSize)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (inputChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
+        layout.outputBuses.add (juce::AudioChannelSet::stereo());
+        instance.releaseResources();
+        expect (instance.setBusesLayout (layout), "bus layout accepted");
+
+        juce::MemoryBlock state;
+        model.getStateInformation (state);
+        const auto hostState = wrapStateForVst3Host (state);
+        instance.setStateInformation (hostState.getData(), (int) hostState.getSize());
+        instance.setNonRealtime (true);
+        instance.prepareToPlay (48000.0, blockSize);
+    }
+
+    juce::String referenceFileName (int number, const juce::String& presetName)
+    {
+        const auto shortName = presetName.fromFirstOccurrenceOf (": ", false, false);
+        return juce::String (number).paddedLeft ('0', 2) + " "
+             + juce::File::createLegalFileName (shortName.isNotEmpty() ? shortName : presetName) + ".wav";
+    }
+
+    struct Difference
+    {
+        int differingSamples = 0;
+        float largest = 0.0f;
+        int firstIndex = -1;
+    };
+
+    Difference compare (const juce::AudioBuffer<float>& actual, const juce::AudioBuffer<float>& expected)
+    {
+        Difference difference;
+        for (int channel = 0; channel < 2; ++channel)
+            for (int n = 0; n < actual.getNumSamples(); ++n)
+            {
+                const float a = actual.getSample (channel, n);
+                const float e = expected.getSample (channel, n);
+                if (std::memcmp (&a, &e, sizeof (float)) == 0)
+                    continue;
+                ++difference.differingSamples;
+                difference.largest = std::max (difference.largest, std::abs (a - e));
+                if (difference.firstIndex < 0 || n < difference.firstIndex)
+                    difference.firstIndex = n;
+            }
+        return difference;
+    }
+
+    // The plug-in's own code run in this process: the same compiler and C runtime as the module, no VST3
+    // wrapper in between. Blocks are cut exactly as renderThroughPlugin cuts them.
+    juce::AudioBuffer<float> renderInProcess (Orvik& model, const juce::AudioBuffer<float>& input, int length, int blockSize)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (juce::AudioChannelSet::stereo());
+        layout.outputBuses.add (juce::AudioChannelSet::stereo());
+        model.setBusesLayout (layout);
+        model.setRateAndBufferSizeDetails (48000.0, blockSize);
+        model.prepareToPlay (48000.0, blockSize);
+
+        juce::AudioBuffer<float> output (2, length);
+        output.clear();
+        for (int channel = 0; channel < 2; ++channel)
+            output.copyFrom (channel, 0, input, channel, 0, std::min (length, input.getNumSamples()));
+
+        juce::MidiBuffer midi;
+        for (int start = 0; start < length; start += blockSize)
+        {
+            juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, std::min (blockSize, length - start));
+            model.processBlock (block, midi);
+        }
+        return output;
+    }
+
+    juce::String describe (const Difference& difference, int samples, const char* other)
+    {
+        if (difference.differingSamples == 0)
+            return juce::String ("bit-identical to ") + other;
+        return juce::String (difference.differingSamples) + " of " + juce::String (samples) + " samples differ from "
+             + other + ", largest " + juce::String (difference.largest, 3, true) + ", first at " + juce::String (difference.firstIndex);
+    }
+
+    // Every preset, rendered exactly as orvik-render --all-presets renders it on Linux. The module must
+    // equal the plug-in's code run in this process bit for bit. Against Linux, sin, exp and tanhf of
+    // MinGW-w64's C runtime round differently from glibc's in the last place now and then, so samples
+    // may differ by a few units in the last place; a larger difference is a fault.
+    void checkAudioAgainstLinux (const juce::String& modulePath, const juce::File& inputFile,
+                                 const juce::File& referenceFolder, const juce::File& artefactFolder)
+    {
+        constexpr int blockSize = 512;
+        constexpr float largestLastPlaceDifference = 1.0e-6f;
+        LoadedAudio input;
+        juce::String error;
+        expect (readAudioFile (inputFile, input, error), error);
+        expect (input.samples.getNumChannels() == 2 && input.sampleRate == 48000.0, "a stereo 48 kHz input");
+        auto instance = load (modulePath, blockSize);
+        if (instance == nullptr || input.samples.getNumChannels() != 2)
+            return;
+
+        int number = 0;
+        int identical = 0;
+        for (const auto& name : presetNames())
+        {
+            Orvik model;
+            applyFactoryPreset (model, findFactoryPreset (name));
+            model.currentPresetName = name;
+            prepareWithSettings (*instance, model, 2, blockSize);
+            const auto result = renderThroughPlugin (*instance, input.samples, input.sampleRate, blockSize, false);
+            const int length = result.output.getNumSamples();
+
+            const auto fileName = referenceFileName (number++, name);
+            writeWavFile (artefactFolder.getChildFile (fileName), result.output, input.sampleRate, 32, error);
+
+            const auto inProcess = compare (result.output, renderInProcess (model, input.samples, length, blockSize));
+            expect (inProcess.differingSamples == 0, name + ": " + describe (inProcess, 2 * length, "the in-process processor"));
+
+            LoadedAudio reference;
+            if (! readAudioFile (referenceFolder.getChildFile (fileName), reference, error))
+            {
+                expect (false, error);
+                continue;
+            }
+            expect (reference.samples.getNumSamples() == length,
+                    name + ": " + juce::String (length) + " samples, Linux rendered " + juce::String (reference.samples.getNumSamples()));
+            if (reference.samples.getNumSamples() != length)
+                continue;
+
+            const auto linux = compare (result.output, reference.samples);
+            identical += linux.differingSamples == 0 ? 1 : 0;
+            std::printf ("%-24s %s\n", name.toRawUTF8(), describe (linux, 2 * length, "Linux").toRawUTF8());
+            expect (linux.largest <= largestLastPlaceDifference, name + " differs from the Linux render by more than rounding");
+        }
+        std::printf ("%d of %d presets bit-identical to Linux\n", identical, number);
+    }
+
+    juce::AudioBuffer<float> renderBlocks (juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& input)
+    {
+        auto output = input;
+        juce::MidiBuffer midi;
+        constexpr int blockSize = 512;
+        for (int start = 0; start + blockSize <= output.getNumSamples(); start += blockSize)
+        {
+            juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, blockSize);
+            instance.processBlock (block, midi);
+        }
+        return output;
+    }
+
+    void checkStateRoundTrip (const juce::String& modulePath, const juce::File& inputFile)
+    {
+        LoadedAudio input;
+        juce::String error;
+        readAudioFile (inputFile, input, error);
+        auto saved = load (modulePath, 512);
+        auto restored = load (modulePath, 512);
+        if (saved == nullptr || restored == nullptr || input.samples.getNumChannels() != 2)
+            return;
+
+        Orvik model;
+        applyFactoryPreset (model, findFactoryPreset ("05: Glass Halo"));
+        model.currentPresetName = "05: Glass Halo";
+        model.getParameters()[43]->setValueNotifyingHost (0.25f);
+        prepareWithSettings (*saved, model, 2, 512);
+
+        juce::MemoryBlock savedState;
+        saved->getStateInformation (savedState);
+        const auto pluginState = unwrapStateFromVst3Host (savedState);
+        const auto document = juce::AudioProcessor::getXmlFromBinary (pluginState.getData(), (int) pluginState.getSize());
+        expect (document != nullptr && document->hasTagName ("ORVIK"), "the saved block is an ORVIK document");
+        if (document != nullptr)
+            expect (document->getStringAttribute ("preset") == "05: Glass Halo",
+                    "saved preset name " + quoted (document->getStringAttribute ("preset")));
+
+        restored->setStateInformation (savedState.getData(), (int) savedState.getSize());
+        for (int index = 0; index < 49; ++index)
+            expect (restored->getParameters()[index]->getValue() == saved->getParameters()[index]->getValue(),
+                    "restored value of parameter " + juce::String (index));
+
+        juce::MemoryBlock restoredState;
+        restored->getStateInformation (restoredState);
+        expect (unwrapStateFromVst3Host (restoredState) == pluginState, "the restored instance saves the same block");
+
+        for (auto* instance : { saved.get(), restored.get() })
+        {
+            instance->setNonRealtime (true);
+            instance->prepareToPlay (48000.0, 512);
+        }
+        const auto difference = compare (renderBlocks (*saved, input.samples), renderBlocks (*restored, input.samples));
+        expect (difference.differingSamples == 0, "the restored instance sounds like the saved one; "
+                    + juce::String (difference.differingSamples) + " samples differ, first at " + juce::String (difference.firstIndex));
+        std::printf ("state saved and restored (%d bytes)\n", (int) savedState.getSize());
+    }
+
+    struct PictureSize { int identifier, width, height; };
+    constexpr PictureSize pictureSizes[] = {
+        { 101, 1152, 600 }, { 102, 1185, 1192 }, { 103, 172, 204 }, { 104, 830, 532 }, { 105, 830, 532 },
+        { 106, 172, 204 }, { 107, 712, 1440 }, { 108, 640, 760 }, { 109, 380, 2508 }, { 110, 420, 3000 },
+        { 111, 360, 1936 }, { 112, 330, 2200 }, { 113, 440, 2200 },
+    };
+
+    juce::MemoryBlock pictureFile (const juce::File& folder, int identifier)
+    {
+        juce::MemoryBlock bytes;
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, juce::String (identifier) + "_*.png"))
+            file.loadFileAsData (bytes);
+        return bytes;
+    }
+
+    // This host is its own message loop: the module's windows paint from the messages dispatched here.
+    void pumpMessages (juce::uint32 milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + milliseconds;
+        while (juce::Time::getMillisecondCounter() < end)
+        {
+            MSG message;
+            while (PeekMessageW (&message, nullptr, 0, 0, PM_REMOVE))
+            {
+                TranslateMessage (&message);
+                DispatchMessageW (&message);
+            }
+            Sleep (10);
+        }
+    }
+
+    juce::Image captureScreen (juce::Rectangle<int> area)
+    {
+        juce::Image capture (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+        auto screen = GetDC (nullptr);
+        auto memory = CreateCompatibleDC (screen);
+        BITMAPINFO info {};
+        info.bmiHeader = { sizeof (BITMAPINFOHEADER), area.getWidth(), -area.getHeight(), 1, 32, BI_RGB, 0, 0, 0, 0, 0 };
+        void* bits = nullptr;
+        auto bitmap = CreateDIBSection (memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        auto previous = SelectObject (memory, bitmap);
+        BitBlt (memory, 0, 0, area.getWidth(), area.getHeight(), screen, area.getX(), area.getY(), SRCCOPY);
+        GdiFlush();
+
+        juce::Image::BitmapData pixels (capture, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < area.getHeight(); ++y)
+            for (int x = 0; x < area.getWidth(); ++x)
+            {
+                const auto bgr = static_cast<const uint32_t*> (bits)[y * area.getWidth() + x];
+                pixels.setPixelColour (x, y, juce::Colour ((juce::uint32) (0xff000000u | bgr)));
+            }
+
+        SelectObject (memory, previous);
+        DeleteObject (bitmap);
+        DeleteDC (memory);
+        ReleaseDC (nullptr, screen);
+        return capture;
+    }
+
+    juce::Colour averageColour (const juce::Image& image)
+    {
+        double red = 0, green = 0, blue = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto colour = image.getPixelAt (x, y);
+                red += colour.getRed();
+                green += colour.getGreen();
+                blue += colour.getBlue();
+            }
+        const double count = std::max (1, image.getWidth() * image.getHeight());
+        return juce::Colour ((juce::uint8) (red / count), (juce::uint8) (green / count), (juce::uint8) (blue / count));
+    }
+
+    // The module's editor on screen draws the background picture over most of its area, so the window's
+    // average colour is close to that picture's; without its pictures the editor would be blank.
+    void checkEditorShowsItsBackground (juce::AudioProcessorEditor& editor, const juce::Image& background,
+                                        const juce::File& artefactFolder)
+    {
+        editor.setTopLeftPosition (0, 0);
+        editor.addToDesktop (0);
+        editor.setVisible (true);
+        pumpMessages (2000);
+
+        const auto capture = captureScreen (editor.getScreenBounds());
+        juce::FileOutputStream stream (artefactFolder.getChildFile ("windows-editor.png"));
+        if (stream.openedOk())
+        {
+            stream.setPosition (0);
+            stream.truncate();
+            juce::PNGImageFormat().writeImageToStream (capture, stream);
+        }
+
+        const auto shown = averageColour (capture);
+        const auto expected = averageColour (background);
+        const auto distance = std::abs (shown.getRed() - expected.getRed()) + std::abs (shown.getGreen() - expected.getGreen())
+                            + std::abs (shown.getBlue() - expected.getBlue());
+        const auto report = "editor on screen averages #" + shown.toDisplayString (false) + ", its background picture #"
+                          + expected.toDisplayString (false);
+        std::printf ("%s\n", report.toRawUTF8());
+        expect (distance < 40, report);
+        editor.removeFromDesktop();
+    }
+
+    // The module's own resources, looked up with the calls its editor uses, must be the committed pictures.
+    void checkPictures (const juce::String& modulePath, const juce::File& pictureFolder, const juce::File& artefactFolder)
+    {
+        auto instance = load (modulePath, 512);
+        if (instance == nullptr)
+            return;
+
+        const auto module = GetModuleHandleW (modulePath.toWideCharPointer());
+        expect (module != nullptr, "the loaded module's handle");
+        if (module == nullptr)
+            return;
+
+        int decoded = 0;
+        for (const auto& picture : pictureSizes)
+        {
+            const auto name = "picture " + juce::String (picture.identifier);
+            const auto resource = FindResourceW (module, MAKEINTRESOURCEW (picture.identifier), MAKEINTRESOURCEW (10));
+            const auto loaded = resource != nullptr ? LoadResource (module, resource) : nullptr;
+            const auto size = resource != nullptr ? SizeofResource (module, resource) : 0;
+            const auto* data = loaded != nullptr ? LockResource (loaded) : nullptr;
+            expect (data != nullptr && size > 0, name + " is an RCDATA resource");
+            if (data == nullptr || size == 0)
+                continue;
+
+            const auto committed = pictureFile (pictureFolder, picture.identifier);
+            expect (committed.matches (data, size), name + " carries the committed file's bytes");
+
+            const auto image = juce::ImageFileFormat::loadFrom (data, size);
+            expect (image.getWidth() == picture.width && image.getHeight() == picture.height,
+                    name + " decodes to " + juce::String (image.getWidth()) + " x " + juce::String (image.getHeight()));
+            if (image.isValid())
+                ++decoded;
+        }
+        std::printf ("%d of 13 pictures found and decoded\n", decoded);
+
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        expect (editor != nullptr, "the plug-in creates its editor");
+        if (editor == nullptr)
+            return;
+        expect (editor->getWidth() == 1296 && editor->getHeight() == 648,
+                "editor is " + juce::String (editor->getWidth()) + " x " + juce::String (editor->getHeight()));
+        const auto background = pictureFile (pictureFolder, 101);
+        checkEditorShowsItsBackground (*editor, juce::ImageFileFormat::loadFrom (background.getData(), background.getSize()), artefactFolder);
+    }
+}
+
+int main (int argc, char* argv[])
+{
+    if (argc != 6)
+    {
+        std::printf ("usage: %s <module DLL> <input WAV> <reference folder> <pictures folder> <artefact folder>\n", argv[0]);
+        return 2;
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    const juce::String modulePath (argv[1]);
+    const juce::File inputFile { juce::String (argv[2]) };
+    const juce::File referenceFolder { juce::String (argv[3]) };
+    const juce::File pictureFolder { juce::String (argv[4]) };
+    const juce::File artefactFolder { juce::String (argv[5]) };
+    artefactFolder.createDirectory();
+
+    checkIdentity (modulePath);
+    if (auto instance = load (modulePath, 512))
+        checkParameters (*instance);
+    checkAudioAgainstLinux (modulePath, inputFile, referenceFolder, artefactFolder);
+    checkStateRoundTrip (modulePath, inputFile);
+    checkPictures (modulePath, pictureFolder, artefactFolder);
+
+    std::printf (failures == 0 ? "all checks passed\n" : "%d checks failed\n", failures);
+    return failures == 0 ? 0 : 1;
+}
