@@ -253,8 +253,10 @@ namespace
         restored->getStateInformation (restoredState);
         expect (unwrapStateFromVst3Host (restoredState) == pluginState, "the restored instance saves the same block");
 
+        // JUCE's VST3 host skips a prepare with unchanged settings, so release first for a real one.
         for (auto* instance : { saved.get(), restored.get() })
         {
+            instance->releaseResources();
             instance->setNonRealtime (true);
             instance->prepareToPlay (48000.0, 512);
         }
