@@ -154,9 +154,10 @@ namespace
     }
 
     // Every preset, rendered exactly as orvik-render --all-presets renders it on Linux. The module must
-    // equal the plug-in's code run in this process bit for bit. Against Linux, sin, exp and tanhf of
-    // MinGW-w64's C runtime round differently from glibc's in the last place now and then, so samples
-    // may differ by a few units in the last place; a larger difference is a fault.
+    // equal the plug-in's code run in this process bit for bit. Against Linux, MinGW-w64's sin and exp,
+    // and its tanhf (which calls tanh in the system's msvcrt.dll), round differently from glibc's in the
+    // last place now and then, so samples may differ by a few units in the last place; a larger
+    // difference is a fault.
     void checkAudioAgainstLinux (const juce::String& modulePath, const juce::File& inputFile,
                                  const juce::File& referenceFolder, const juce::File& artefactFolder)
     {
