@@ -47,6 +47,7 @@ void Orvik::prepareToPlay (double newSampleRate, int)
     tonusLowLeft = 0.0f;
     tonusLowRight = 0.0f;
     scopeDecimation = 0;
+    prepared = true;
 
     const int rampSteps = static_cast<int> (std::floor (sampleRate * 0.015));
     for (size_t s = 0; s < smoothers.size(); ++s)
@@ -87,19 +88,23 @@ void Orvik::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
         float left = dryL;
         float right = dryR;
 
-        runModule (duovox, ModuleIndex::duovox, v, left, right);
+        // A host that processes before preparing gets the master section only, never an empty delay line.
+        if (prepared)
+        {
+            runModule (duovox, ModuleIndex::duovox, v, left, right);
 
-        noise.textureIndex = juce::jlimit (0, 9, juce::roundToInt (rawParameterValues[ParameterIndex::texture]->load (std::memory_order_relaxed)));
-        runModule (noise, ModuleIndex::noise, v, left, right);
+            noise.textureIndex = juce::jlimit (0, 9, juce::roundToInt (rawParameterValues[ParameterIndex::texture]->load (std::memory_order_relaxed)));
+            runModule (noise, ModuleIndex::noise, v, left, right);
 
-        runModule (drifter, ModuleIndex::drifter, v, left, right);
-        runModule (foggo, ModuleIndex::foggo, v, left, right);
+            runModule (drifter, ModuleIndex::drifter, v, left, right);
+            runModule (foggo, ModuleIndex::foggo, v, left, right);
 
-        punchforge.shaperIndex = juce::roundToInt (rawParameterValues[ParameterIndex::shaper]->load (std::memory_order_relaxed));
-        runModule (punchforge, ModuleIndex::punchforge, v, left, right);
+            punchforge.shaperIndex = juce::roundToInt (rawParameterValues[ParameterIndex::shaper]->load (std::memory_order_relaxed));
+            runModule (punchforge, ModuleIndex::punchforge, v, left, right);
 
-        runModule (bitgnaw, ModuleIndex::bitgnaw, v, left, right);
-        runModule (blazzer, ModuleIndex::blazzer, v, left, right);
+            runModule (bitgnaw, ModuleIndex::bitgnaw, v, left, right);
+            runModule (blazzer, ModuleIndex::blazzer, v, left, right);
+        }
 
         const float amount = v[ParameterIndex::fxAmount] * 0.01f;
         left = dryL + amount * (left - dryL);

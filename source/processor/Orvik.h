@@ -62,6 +62,7 @@ public:
     juce::String currentPresetName { "Init Preset" };
 
     double sampleRate = 48000.0;
+    bool prepared = false; // the delay lines have no storage until the first prepare
     int scopeDecimation = 0;
     float tonusLowLeft = 0.0f;
     float tonusLowRight = 0.0f;

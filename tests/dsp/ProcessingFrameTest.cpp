@@ -263,6 +263,21 @@ TEST (ProcessingFrame, TonusTiltsAroundItsCorner)
     EXPECT_FLOAT_EQ (buffer.getSample (0, 0), low / 2.0f + 2.0f * (0.5f - low));
 }
 
+TEST (ProcessingFrame, ABlockBeforeAnyPrepareRunsTheMasterSectionOnly)
+{
+    // Some hosts process before activating; the modules' delay lines have no storage yet.
+    Orvik processor;
+    switchOnAllModules (processor);
+    setReal (processor, ParameterIndex::output, -6.0f);
+    auto buffer = makeTestSignal (256);
+    const auto input = buffer;
+    processInBlocks (processor, buffer, 256);
+
+    const float gain = powf (10.0f, -6.0f * 0.05f);
+    for (int n = 0; n < 256; ++n)
+        ASSERT_NEAR (buffer.getSample (0, n), gain * input.getSample (0, n), 1.0e-6f) << n;
+}
+
 TEST (ProcessingFrame, ProcessBlockNeverAllocates)
 {
     Orvik processor;
