@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #if JUCE_MAC
@@ -150,7 +151,7 @@ juce::ValueTree readPresetFile (const juce::File& source, juce::AudioProcessor& 
     if (! readFileBytes (source, bytes, maximumPresetFileSize))
         return {};
 
-    const auto xml = parseXmlText (bytes.toString());
+    const auto xml = parseXmlBytes (bytes.getData(), bytes.getSize());
     if (xml == nullptr || ! xml->hasTagName ("ORVIK"))
         return {};
 
@@ -163,7 +164,7 @@ bool loadLenientPresetFile (const juce::File& source, juce::AudioProcessorValueT
     if (! source.loadFileAsData (bytes))
         return false;
 
-    const auto xml = parseXmlText (bytes.toString());
+    const auto xml = parseXmlBytes (bytes.getData(), bytes.getSize());
     if (xml == nullptr || ! xml->hasTagName ("ORVIK"))
         return false;
 
@@ -205,4 +206,29 @@ std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text)
         return nullptr;
 
     return juce::XmlDocument::parse (text);
+}
+
+std::unique_ptr<juce::XmlElement> parseXmlBytes (const void* data, size_t sizeInBytes)
+{
+    const auto* text = static_cast<const char*> (data);
+    if (data == nullptr || sizeInBytes > (size_t) std::numeric_limits<int>::max()
+        || ! juce::CharPointer_UTF8::isValidString (text, (int) sizeInBytes))
+        return nullptr;
+
+    return parseXmlText (juce::String::fromUTF8 (text, (int) sizeInBytes));
+}
+
+std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes)
+{
+    constexpr juce::uint32 stateBlockMarker = 0x21324356; // "VC2!", as copyXmlToBinary writes it
+    constexpr int headerSize = 8;
+
+    if (data == nullptr || sizeInBytes <= headerSize || juce::ByteOrder::littleEndianInt (data) != stateBlockMarker)
+        return nullptr;
+
+    const auto textLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    if (textLength <= 0)
+        return nullptr;
+
+    return parseXmlBytes (juce::addBytesToPointer (data, headerSize), (size_t) juce::jmin (sizeInBytes - headerSize, textLength));
 }

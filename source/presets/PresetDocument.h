@@ -38,3 +38,11 @@ bool containsDocumentTypeDeclaration (const void* data, size_t sizeInBytes);
 // Parses XML from text only, so nothing a document names is ever opened; a document with a document
 // type declaration gives nullptr.
 std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text);
+
+// The same for raw bytes from a file or a host. Bytes that are not valid UTF-8 give nullptr: JUCE's
+// text handling walks past the end of a string whose last character is a broken multi-byte sequence.
+std::unique_ptr<juce::XmlElement> parseXmlBytes (const void* data, size_t sizeInBytes);
+
+// The element of a state block made by AudioProcessor::copyXmlToBinary (a marker, the text's length,
+// the text), read with the checks of parseXmlBytes; nullptr for anything else.
+std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes);

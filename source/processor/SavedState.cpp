@@ -58,7 +58,7 @@ void Orvik::setStateInformation (const void* data, int sizeInBytes)
     if (data == nullptr || sizeInBytes <= 0 || containsDocumentTypeDeclaration (data, (size_t) sizeInBytes))
         return;
 
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = parseStateBlock (data, sizeInBytes);
     if (xml == nullptr || ! xml->hasTagName ("ORVIK"))
         return;
 

@@ -231,6 +231,24 @@ TEST_F (PresetDocumentTest, DocumentTypeDeclarationsAreNeverExpanded)
     EXPECT_EQ (realValue (processor, "TONUS"), 0.0f);
 }
 
+TEST_F (PresetDocumentTest, BytesThatAreNotUtf8AreRefused)
+{
+    // A valid document with one byte that no UTF-8 text contains, inside an attribute and at the end.
+    for (const char* insertion : { "\xff", "\xc3" })
+    {
+        const auto text = documentText();
+        juce::MemoryBlock bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        juce::MemoryBlock broken (bytes);
+        broken.append (insertion, 1);
+        EXPECT_TRUE (readPresetFile (fileWithBytes (bytes), processor).isValid());
+        EXPECT_FALSE (readPresetFile (fileWithBytes (broken), processor).isValid()) << (int) (unsigned char) insertion[0];
+
+        auto brokenXml = folder.getChildFile ("broken.xml");
+        ASSERT_TRUE (brokenXml.replaceWithData (broken.getData(), broken.getSize()));
+        EXPECT_FALSE (loadLenientPresetFile (brokenXml, processor.parameters));
+    }
+}
+
 TEST_F (PresetDocumentTest, FailedWriteLeavesTheEarlierFileIntact)
 {
     const auto preset = createPresetTree (processor);

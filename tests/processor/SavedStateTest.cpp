@@ -214,12 +214,21 @@ TEST (SavedState, UnreadableOrForeignBlocksChangeNothing)
 
     juce::MemoryBlock truncated (before.getData(), before.getSize() / 2);
 
+    // Bytes that are not UTF-8 (0xff never is): JUCE's parser would read past the end of the text.
+    juce::MemoryBlock brokenText;
+    const char brokenXml[] = "<ORVIK preset=\"After\" active=\"0\"><Other></O\xff\xff\xff\xff\xff\xff\xff\xffther></ORVIK>";
+    const auto brokenLength = (juce::uint32) sizeof (brokenXml) + 300; // longer than what follows, as a cut block says
+    brokenText.append ("\x56\x43\x32\x21", 4);
+    brokenText.append (&brokenLength, 4);
+    brokenText.append (brokenXml, sizeof (brokenXml) - 1);
+
     const std::vector<std::pair<const char*, juce::MemoryBlock>> blocks {
         { "foreign root", foreignRoot },
         { "random bytes", randomBytes },
         { "random text after the XML block marker", garbledText },
         { "half a block", truncated },
         { "a document type declaration", documentTypeBlock },
+        { "text that is not UTF-8", brokenText },
         { "empty block", juce::MemoryBlock() },
     };
 

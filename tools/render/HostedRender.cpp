@@ -156,7 +156,7 @@ namespace
         }
         // The plug-in silently ignores a block it does not recognise; say so instead of rendering the
         // previous settings.
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+        const auto xml = parseStateBlock (block.getData(), (int) block.getSize());
         if (xml == nullptr || ! xml->hasTagName ("ORVIK"))
         {
             error = "not an ORVIK state block: " + file.getFullPathName();
