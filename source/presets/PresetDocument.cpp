@@ -200,9 +200,22 @@ bool containsDocumentTypeDeclaration (const void* data, size_t sizeInBytes)
     return std::search (begin, end, declaration, declaration + sizeof (declaration) - 1, sameLetter) != end;
 }
 
+bool containsProcessingInstructionInsideElements (const juce::String& text)
+{
+    // The first "<" that opens neither a declaration ("<?") nor a comment ("<!") opens the root element.
+    for (auto position = text.indexOfChar ('<'); position >= 0; position = text.indexOfChar (position + 1, '<'))
+    {
+        const auto next = text[position + 1];
+        if (next != '?' && next != '!')
+            return text.indexOf (position, "<?") >= 0;
+    }
+    return false;
+}
+
 std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text)
 {
-    if (containsDocumentTypeDeclaration (text.toRawUTF8(), text.getNumBytesAsUTF8()))
+    if (containsDocumentTypeDeclaration (text.toRawUTF8(), text.getNumBytesAsUTF8())
+        || containsProcessingInstructionInsideElements (text))
         return nullptr;
 
     return juce::XmlDocument::parse (text);

@@ -35,8 +35,13 @@ void replaceParameterState (juce::AudioProcessorValueTreeState& parameters, juce
 // parser would expand their entities, which can recurse without end or name files to read.
 bool containsDocumentTypeDeclaration (const void* data, size_t sizeInBytes);
 
+// True when a processing instruction ("<?...?>") stands anywhere after the root element opens.
+// JUCE's parser loops for ever on one that is followed by text and the end of the document, and
+// no document of ours has one there.
+bool containsProcessingInstructionInsideElements (const juce::String& text);
+
 // Parses XML from text only, so nothing a document names is ever opened; a document with a document
-// type declaration gives nullptr.
+// type declaration or a processing instruction inside its elements gives nullptr.
 std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text);
 
 // The same for raw bytes from a file or a host. Bytes that are not valid UTF-8 give nullptr: JUCE's

@@ -231,6 +231,20 @@ TEST_F (PresetDocumentTest, DocumentTypeDeclarationsAreNeverExpanded)
     EXPECT_EQ (realValue (processor, "TONUS"), 0.0f);
 }
 
+TEST_F (PresetDocumentTest, ProcessingInstructionsInsideElementsAreRefused)
+{
+    // JUCE's parser never returns from a processing instruction inside an element that is followed by
+    // text at the end of the document; the declaration in front of the root is fine.
+    const auto complete = documentText();
+    ASSERT_TRUE (complete.startsWith ("<?xml"));
+    EXPECT_TRUE (readPresetFile (fileWith (complete), processor).isValid());
+    EXPECT_FALSE (readPresetFile (fileWith (complete.replace ("</ORVIK>", "<?x?>x")), processor).isValid());
+    EXPECT_FALSE (loadLenientPresetFile (fileWith ("<ORVIK><?x?>x", "hangs.xml"), processor.parameters));
+
+    EXPECT_FALSE (containsProcessingInstructionInsideElements ("<?xml version=\"1.0\"?>\r\n<!-- note --><ORVIK/>"));
+    EXPECT_TRUE (containsProcessingInstructionInsideElements ("<ORVIK><PARAM/><?x?></ORVIK>"));
+}
+
 TEST_F (PresetDocumentTest, BytesThatAreNotUtf8AreRefused)
 {
     // A valid document with one byte that no UTF-8 text contains, inside an attribute and at the end.

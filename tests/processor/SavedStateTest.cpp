@@ -2,6 +2,7 @@
 #include "OrvikFixture.h"
 
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 namespace
@@ -199,12 +200,23 @@ TEST (SavedState, UnreadableOrForeignBlocksChangeNothing)
     const auto before = saveState (processor);
 
     auto foreignRoot = encode ("<PRESET preset=\"After\" active=\"0\"><PARAM id=\"TONUS\" value=\"-50\"/></PRESET>");
-    const juce::String documentTypeText ("<!DOCTYPE ORVIK [<!ENTITY a \"&&a;\">]><ORVIK preset=\"&a;\"/>");
-    juce::MemoryBlock documentTypeBlock;
-    documentTypeBlock.append ("\x56\x43\x32\x21", 4);
-    const auto textLength = (juce::uint32) documentTypeText.getNumBytesAsUTF8() + 1;
-    documentTypeBlock.append (&textLength, 4);
-    documentTypeBlock.append (documentTypeText.toRawUTF8(), textLength);
+    // A state block around text that must not reach JUCE's parser as it stands; the header may
+    // declare more text than follows, as in a cut block.
+    const auto rawBlock = [] (const char* text, juce::uint32 declaredLength)
+    {
+        juce::MemoryBlock block;
+        block.append ("\x56\x43\x32\x21", 4);
+        block.append (&declaredLength, 4);
+        block.append (text, std::strlen (text));
+        return block;
+    };
+
+    // An entity that refers to itself: expanding it would never end.
+    const char documentTypeXml[] = "<!DOCTYPE ORVIK [<!ENTITY a \"&&a;\">]><ORVIK preset=\"&a;\"/>";
+    // JUCE's parser would never return from this one.
+    const char processingInstructionXml[] = "<ORVIK preset=\"After\" active=\"0\"><?x?>x";
+    // Bytes that are not UTF-8 (0xff never is): JUCE's parser would read past the end of the text.
+    const char brokenXml[] = "<ORVIK preset=\"After\" active=\"0\"><Other></O\xff\xff\xff\xff\xff\xff\xff\xffther></ORVIK>";
 
     juce::MemoryBlock randomBytes (4096);
     juce::Random random (1234);
@@ -214,21 +226,14 @@ TEST (SavedState, UnreadableOrForeignBlocksChangeNothing)
 
     juce::MemoryBlock truncated (before.getData(), before.getSize() / 2);
 
-    // Bytes that are not UTF-8 (0xff never is): JUCE's parser would read past the end of the text.
-    juce::MemoryBlock brokenText;
-    const char brokenXml[] = "<ORVIK preset=\"After\" active=\"0\"><Other></O\xff\xff\xff\xff\xff\xff\xff\xffther></ORVIK>";
-    const auto brokenLength = (juce::uint32) sizeof (brokenXml) + 300; // longer than what follows, as a cut block says
-    brokenText.append ("\x56\x43\x32\x21", 4);
-    brokenText.append (&brokenLength, 4);
-    brokenText.append (brokenXml, sizeof (brokenXml) - 1);
-
     const std::vector<std::pair<const char*, juce::MemoryBlock>> blocks {
         { "foreign root", foreignRoot },
         { "random bytes", randomBytes },
         { "random text after the XML block marker", garbledText },
         { "half a block", truncated },
-        { "a document type declaration", documentTypeBlock },
-        { "text that is not UTF-8", brokenText },
+        { "a document type declaration", rawBlock (documentTypeXml, sizeof (documentTypeXml)) },
+        { "text that is not UTF-8", rawBlock (brokenXml, sizeof (brokenXml) + 300) },
+        { "a processing instruction inside the root", rawBlock (processingInstructionXml, sizeof (processingInstructionXml)) },
         { "empty block", juce::MemoryBlock() },
     };
 
