@@ -8,6 +8,7 @@ build="${ORVIK_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 seconds="${1:-60}"
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 
+bash "$root/tools/ensure-packages.sh" clang llvm libclang-rt-14-dev
 export CCACHE_BASEDIR="$root"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

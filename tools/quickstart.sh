@@ -8,19 +8,8 @@ job="${1:-demo}"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ORVIK_BUILD_DIR:-$root/build}"
 
-packages=(build-essential cmake ninja-build pkg-config ccache juce-modules-source
-          libgtest-dev libbenchmark-dev xvfb xauth fonts-dejavu-core)
-
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done
-if ((${#missing[@]})); then
-    sudo_cmd=()
-    [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
-    "${sudo_cmd[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+bash "$root/tools/ensure-packages.sh" build-essential cmake ninja-build pkg-config ccache juce-modules-source \
+    libgtest-dev libbenchmark-dev xvfb xauth fonts-dejavu-core
 
 export CCACHE_BASEDIR="$root"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 
+// libFuzzer calls this once per input.
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+
 // One processor for the whole run, created after JUCE is initialised.
 inline Orvik& fuzzedProcessor()
 {
