@@ -8,12 +8,14 @@
 // libFuzzer calls this once per input.
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
 
-// One processor for the whole run, created after JUCE is initialised.
+// One processor for the whole run, created after JUCE is initialised. Both live until the process
+// ends: destroyed among the static objects at exit, JUCE would shut down after its own registry.
 inline Orvik& fuzzedProcessor()
 {
-    static juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    static Orvik processor;
-    return processor;
+    static auto* juceInitialiser = new juce::ScopedJuceInitialiser_GUI();
+    static auto* processor = new Orvik();
+    juce::ignoreUnused (juceInitialiser);
+    return *processor;
 }
 
 // Whatever the input did, every parameter must hold a finite value inside its range.
