@@ -282,18 +282,67 @@ TEST (ProcessingFrame, ProcessBlockNeverAllocates)
 {
     Orvik processor;
     switchOnAllModules (processor);
-    prepare (processor);
-    auto buffer = makeTestSignal (4096);
+    for (int module = 0; module < moduleCount; ++module)
+        setReal (processor, ParameterIndex::mix (module), 100.0f);
+    prepare (processor, 48000.0, 512);
     juce::MidiBuffer midi;
 
-    allocation_counter::reset();
-    allocation_counter::enable (true);
-    processor.processBlock (buffer, midi);
-    allocation_counter::enable (false);
+    for (int blockSize : { 1, 64, 512, 4096 })
+    {
+        auto buffer = makeTestSignal (blockSize);
+        allocation_counter::reset();
+        allocation_counter::enable (true);
+        processor.processBlock (buffer, midi);
+        allocation_counter::enable (false);
+        EXPECT_EQ (allocation_counter::count(), 0) << blockSize;
 
-    setReal (processor, ParameterIndex::tonus, 50.0f); // a target change starts a new ramp
-    allocation_counter::enable (true);
-    processor.processBlock (buffer, midi);
-    allocation_counter::enable (false);
-    EXPECT_EQ (allocation_counter::count(), 0);
+        setReal (processor, ParameterIndex::tonus, (float) blockSize / 100.0f); // a target change starts a new ramp
+        allocation_counter::enable (true);
+        processor.processBlock (buffer, midi);
+        allocation_counter::enable (false);
+        EXPECT_EQ (allocation_counter::count(), 0) << blockSize << " while ramping";
+    }
+}
+
+TEST (ProcessingFrame, HostileBlocksAndRatesNeitherCrashNorAllocateAndStayDeterministic)
+{
+    // Zero-sample blocks, blocks far longer than announced, repeated prepares at every common rate,
+    // and input far beyond full scale, with every module on at full mix.
+    const auto render = []
+    {
+        Orvik processor;
+        switchOnAllModules (processor);
+        for (int module = 0; module < moduleCount; ++module)
+            setReal (processor, ParameterIndex::mix (module), 100.0f);
+        setReal (processor, ParameterIndex::shaper, 3.0f);
+
+        std::vector<float> output;
+        juce::MidiBuffer midi;
+        for (double rate : { 44100.0, 48000.0, 96000.0, 192000.0, 48000.0 })
+        {
+            prepare (processor, rate, 64);
+            for (int blockSize : { 0, 64, 0, 2048, 1 })
+            {
+                auto buffer = makeTestSignal (blockSize, rate);
+                buffer.applyGain (1000.0f);
+                allocation_counter::reset();
+                allocation_counter::enable (true);
+                processor.processBlock (buffer, midi);
+                allocation_counter::enable (false);
+                EXPECT_EQ (allocation_counter::count(), 0) << rate << " " << blockSize;
+                for (int n = 0; n < blockSize; ++n)
+                    output.push_back (buffer.getSample (0, n));
+            }
+        }
+        return output;
+    };
+
+    const auto first = render();
+    const auto second = render();
+    ASSERT_EQ (first.size(), second.size());
+    for (size_t n = 0; n < first.size(); ++n)
+    {
+        ASSERT_TRUE (std::isfinite (first[n])) << n;
+        ASSERT_EQ (first[n], second[n]) << n;
+    }
 }
