@@ -2,7 +2,7 @@
 
 #include "processor/Orvik.h"
 
-// Cost of the signal path per block of 512 samples at 48 kHz. The counters report the cost per
+// Cost of the signal path per block of 512 stereo samples at 48 kHz, modules at MIX 100. The counters report the cost per
 // sample and the real-time factor (seconds of audio processed per second of computing).
 namespace
 {
@@ -45,18 +45,24 @@ namespace
         runBlocks (state, processor);
     }
 
+    void switchOn (Orvik& processor, int module)
+    {
+        setReal (processor, ParameterIndex::onSwitch (module), 1.0f);
+        setReal (processor, ParameterIndex::mix (module), 100.0f);
+    }
+
     void allModulesOn (benchmark::State& state)
     {
         Orvik processor;
         for (int module = 0; module < moduleCount; ++module)
-            setReal (processor, ParameterIndex::onSwitch (module), 1.0f);
+            switchOn (processor, module);
         runBlocks (state, processor);
     }
 
     void singleModule (benchmark::State& state)
     {
         Orvik processor;
-        setReal (processor, ParameterIndex::onSwitch (static_cast<int> (state.range (0))), 1.0f);
+        switchOn (processor, static_cast<int> (state.range (0)));
         state.SetLabel (moduleNames[state.range (0)]);
         runBlocks (state, processor);
     }
