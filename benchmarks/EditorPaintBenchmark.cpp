@@ -24,6 +24,24 @@ namespace
             benchmark::DoNotOptimize (frame.getPixelAt (10, 10));
         }
     }
+    // The same while the user turns a large knob: that knob's picture is rotated again every frame.
+    void paintWhileTurningAKnob (benchmark::State& state)
+    {
+        Orvik processor;
+        Panel panel (processor, juce::File());
+        auto* mix = processor.getParameters()[ParameterIndex::mix (ModuleIndex::foggo)];
+        juce::Image frame (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
+        float value = 0.0f;
+        for (auto _ : state)
+        {
+            value = value >= 1.0f ? 0.0f : value + 0.01f;
+            mix->setValueNotifyingHost (value);
+            juce::Graphics g (frame);
+            panel.paintEntireComponent (g, true);
+            benchmark::DoNotOptimize (frame.getPixelAt (10, 10));
+        }
+    }
 }
 
 BENCHMARK (paintWholeEditor)->Unit (benchmark::kMillisecond);
+BENCHMARK (paintWhileTurningAKnob)->Unit (benchmark::kMillisecond);
