@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (address and undefined-behaviour sanitizers on) and runs
-# each for a bounded time on its seed corpus in tests/fuzz/corpus. Usage: tools/fuzz.sh [seconds]
+# each on its seed corpus in tests/fuzz/corpus. Usage: tools/fuzz.sh [runs per target]
+# The seed is fixed, so a run with the same corpus and count repeats exactly; about 60,000 runs take
+# a minute per target on these machines.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ORVIK_FUZZ_BUILD_DIR:-$root/build-fuzz}"
-seconds="${1:-60}"
+runs="${1:-60000}"
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 
 bash "$root/tools/ensure-packages.sh" clang llvm libclang-rt-14-dev
@@ -24,7 +26,7 @@ for target in state_block:state preset_file:preset; do
     corpus="$build/corpus/${target##*:}"
     mkdir -p "$corpus"
     # New inputs found here stay in the build tree; the committed seeds are only read.
-    "$build/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -max_len=65536 -timeout=10 \
+    "$build/tests/fuzz/fuzz_$name" -seed=1 -runs="$runs" -max_len=65536 -timeout=10 \
         "$corpus" "$root/tests/fuzz/corpus/${target##*:}"
 done
 echo "fuzzing finished without a finding"
