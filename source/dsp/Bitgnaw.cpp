@@ -24,12 +24,21 @@ void BitgnawState::prepare (double newSampleRate)
     random.setSeed (seed);
 }
 
+void BitgnawState::forgetCoefficients() noexcept
+{
+    levelCount.forget();
+    highPassCoefficient.forget();
+}
+
 StereoSample BitgnawState::process (float inL, float inR) noexcept
 {
-    const float levels = exp2f (roundf (bits)) - 1.0f;
+    const float levels = levelCount.get ({ bits }, [this] { return exp2f (roundf (bits)) - 1.0f; });
 
     // Corner 30 + 10 x MIX HP rad/s, formed in float, exponential in double.
-    const float highPassCoefficient = onePoleFromCorner (static_cast<double> (mixHp * 10.0f + 30.0f), sampleRate);
+    const float corner = mixHp * 10.0f + 30.0f;
+    const float lowPassCoefficient = highPassCoefficient.get ({ corner, sampleRate }, [this, corner] {
+        return onePoleFromCorner (static_cast<double> (corner), sampleRate);
+    });
 
     const float inputs[2] { inL, inR };
     float outputs[2] {};
@@ -48,7 +57,7 @@ StereoSample BitgnawState::process (float inL, float inR) noexcept
             holdCountdown[channel] = 1 - negativeExtra;
         }
 
-        onePoleStep (hpLow[channel], held[channel], highPassCoefficient);
+        onePoleStep (hpLow[channel], held[channel], lowPassCoefficient);
         outputs[channel] = held[channel] - hpLow[channel] * mixHp * 0.01f;
     }
 

@@ -19,4 +19,11 @@ struct BitgnawState
 
     void prepare (double newSampleRate);
     StereoSample process (float inL, float inR) noexcept;
+
+    // Makes every cached coefficient be computed afresh on the next sample.
+    void forgetCoefficients() noexcept;
+
+private:
+    RecomputedOnChange<float> levelCount;
+    RecomputedOnChange<float, 2> highPassCoefficient;
 };

@@ -16,4 +16,13 @@ struct BlazzerState
 
     void prepare (double newSampleRate);
     StereoSample process (float inL, float inR) noexcept;
+
+    // Makes every cached coefficient be computed afresh on the next sample.
+    void forgetCoefficients() noexcept;
+
+private:
+    struct RateCoefficients { float envelopeAttack, envelopeRelease, tilt; };
+    RecomputedOnChange<RateCoefficients> rateCoefficients;
+    RecomputedOnChange<float> biasOutput;
+    RecomputedOnChange<float> driveRoot;
 };

@@ -26,6 +26,11 @@ void FoggoState::prepare (double newSampleRate)
         low = 0.0f;
 }
 
+void FoggoState::forgetCoefficients() noexcept
+{
+    loopGains.forget();
+}
+
 StereoSample FoggoState::process (float inL, float inR) noexcept
 {
     const float g = diff * 0.007f;
@@ -47,12 +52,16 @@ StereoSample FoggoState::process (float inL, float inR) noexcept
     // Householder feedback x - (sum x) / 2 keeps the energy; the loop gains alone set the decay.
     const float halfSum = (((loopLow[0] + loopLow[1]) + loopLow[2]) + loopLow[3]) * 0.5f;
     const float feeds[4] { aL, aR, aL, aR };
+
+    // -60 dB after DECAY seconds: each pass of a loop of length len loses len / DECAY of that.
+    const auto& gains = loopGains.get ({ sizeScale, decay }, [this, &loopSeconds] {
+        std::array<float, 4> result {};
+        for (int k = 0; k < 4; ++k)
+            result[(size_t) k] = powf (0.001f, loopSeconds[k] / decay);
+        return result;
+    });
     for (int k = 0; k < 4; ++k)
-    {
-        // -60 dB after DECAY seconds: each pass of a loop of length len loses len / DECAY of that.
-        const float gain = powf (0.001f, loopSeconds[k] / decay);
-        loops[k].write (gain * (loopLow[k] - halfSum) + 0.45f * feeds[k]);
-    }
+        loops[k].write (gains[(size_t) k] * (loopLow[k] - halfSum) + 0.45f * feeds[k]);
 
     return { loopLow[2] + loopLow[0], loopLow[3] + loopLow[1] };
 }

@@ -16,4 +16,10 @@ struct FoggoState
 
     void prepare (double newSampleRate);
     StereoSample process (float inL, float inR) noexcept;
+
+    // Makes every cached coefficient be computed afresh on the next sample.
+    void forgetCoefficients() noexcept;
+
+private:
+    RecomputedOnChange<std::array<float, 4>, 2> loopGains;
 };

@@ -44,12 +44,28 @@ void NoiseState::prepare (double newSampleRate)
     }
 }
 
+void NoiseState::forgetCoefficients() noexcept
+{
+    duckCoefficients.forget();
+    toneCoefficient.forget();
+    noiseGain.forget();
+}
+
 StereoSample NoiseState::process (float inL, float inR) noexcept
 {
     // The corner (500 + 95 x TONE rad/s) is formed in float, the exponential in double.
-    const float toneCoefficient = onePoleFromCorner (static_cast<double> (tone * 95.0f + 500.0f), sampleRate);
+    const float toneCorner = tone * 95.0f + 500.0f;
+    const float toneLowCoefficient = toneCoefficient.get ({ toneCorner, sampleRate }, [this, toneCorner] {
+        return onePoleFromCorner (static_cast<double> (toneCorner), sampleRate);
+    });
     const double crackleChance = (static_cast<double> (color) * 0.35 + 5.0) / sampleRate;
-    const float gain = powf (10.0f, level * 0.05f);
+    const float levelDecibels = level * 0.05f;
+    const float gain = noiseGain.get ({ levelDecibels }, [levelDecibels] { return powf (10.0f, levelDecibels); });
+
+    // Ducking envelope: 5 ms attack, 120 ms release.
+    const auto& duck = duckCoefficients.get ({ sampleRate }, [this] {
+        return DuckCoefficients { onePoleFromSeconds (0.005, sampleRate), onePoleFromSeconds (0.12, sampleRate) };
+    });
 
     const float inputs[2] { inL, inR };
     float outputs[2] {};
@@ -59,7 +75,7 @@ StereoSample NoiseState::process (float inL, float inR) noexcept
     {
         const float x = inputs[channel];
         const float white = bipolar (random);
-        onePoleStep (toneLow[channel], white, toneCoefficient);
+        onePoleStep (toneLow[channel], white, toneLowCoefficient);
         leakFast[channel] = white * 0.16f + leakFast[channel] * 0.975f;
         leakSlow[channel] = white * 0.045f + leakSlow[channel] * 0.996f;
         crackle[channel] = crackle[channel] * 0.55f;
@@ -69,7 +85,7 @@ StereoSample NoiseState::process (float inL, float inR) noexcept
 
         const float s = textureValue (textureIndex, { white, toneLow[channel], leakFast[channel], leakSlow[channel], crackle[channel] });
 
-        followEnvelope (duckEnv[channel], x, 0.005, 0.12, sampleRate);
+        followEnvelope (duckEnv[channel], x, duck.attack, duck.release);
 
         const float colored = ((tone * 0.006f + 1.4f) * s - leakSlow[channel] * 0.4f - s) * (color * 0.01f) + s;
         outputs[channel] = gain * colored / (duct * 0.24f * duckEnv[channel] + 1.0f) + x;

@@ -22,4 +22,13 @@ struct NoiseState
 
     void prepare (double newSampleRate);
     StereoSample process (float inL, float inR) noexcept;
+
+    // Makes every cached coefficient be computed afresh on the next sample.
+    void forgetCoefficients() noexcept;
+
+private:
+    struct DuckCoefficients { float attack, release; };
+    RecomputedOnChange<DuckCoefficients> duckCoefficients;
+    RecomputedOnChange<float, 2> toneCoefficient;
+    RecomputedOnChange<float> noiseGain;
 };

@@ -2,8 +2,37 @@
 
 #include <juce_core/juce_core.h>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
+
+// Keeps the last result of a costly function of a few values (knobs, the sample rate) and computes it
+// again only when one of them changes. Inputs are compared bit for bit, so the result is exactly what
+// computing it every sample would give.
+template <typename Result, size_t numInputs = 1>
+class RecomputedOnChange
+{
+public:
+    template <typename Compute>
+    const Result& get (const std::array<double, numInputs>& inputs, Compute&& compute) noexcept
+    {
+        if (! valid || std::memcmp (inputs.data(), lastInputs.data(), sizeof (double) * numInputs) != 0)
+        {
+            lastInputs = inputs;
+            result = compute();
+            valid = true;
+        }
+        return result;
+    }
+
+    void forget() noexcept { valid = false; }
+
+private:
+    bool valid = false;
+    std::array<double, numInputs> lastInputs {};
+    Result result {};
+};
 
 struct StereoSample
 {
@@ -76,6 +105,13 @@ inline void followEnvelope (float& level, float x, double attackSeconds, double 
     const float magnitude = std::abs (x);
     const double tau = magnitude > level ? attackSeconds : releaseSeconds;
     onePoleStep (level, magnitude, onePoleFromSeconds (tau, sampleRate));
+}
+
+// The same follower with both coefficients already made.
+inline void followEnvelope (float& level, float x, float attackCoefficient, float releaseCoefficient) noexcept
+{
+    const float magnitude = std::abs (x);
+    onePoleStep (level, magnitude, magnitude > level ? attackCoefficient : releaseCoefficient);
 }
 
 inline float bipolar (juce::Random& random) noexcept

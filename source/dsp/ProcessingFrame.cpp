@@ -57,6 +57,17 @@ void Orvik::prepareToPlay (double newSampleRate, int)
     }
 }
 
+void Orvik::forgetCoefficients() noexcept
+{
+    tonusTilt.forget();
+    outputGain.forget();
+    noise.forgetCoefficients();
+    foggo.forgetCoefficients();
+    punchforge.forgetCoefficients();
+    bitgnaw.forgetCoefficients();
+    blazzer.forgetCoefficients();
+}
+
 void Orvik::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
@@ -110,14 +121,14 @@ void Orvik::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
         left = dryL + amount * (left - dryL);
         right = dryR + amount * (right - dryR);
 
-        const float tilt = exp2f (v[ParameterIndex::tonus] * 0.01f);
+        const float tilt = tonusTilt.get ({ v[ParameterIndex::tonus] }, [&v] { return exp2f (v[ParameterIndex::tonus] * 0.01f); });
         onePoleStep (tonusLowLeft, left, tonusCoefficient);
         onePoleStep (tonusLowRight, right, tonusCoefficient);
         const float yL = tonusLowLeft / tilt + tilt * (left - tonusLowLeft);
         const float yR = tonusLowRight / tilt + tilt * (right - tonusLowRight);
 
         const float outputDb = v[ParameterIndex::output];
-        const float gain = outputDb > -90.0f ? powf (10.0f, outputDb * 0.05f) : 0.0f;
+        const float gain = outputGain.get ({ outputDb }, [outputDb] { return outputDb > -90.0f ? powf (10.0f, outputDb * 0.05f) : 0.0f; });
         const float mono = v[ParameterIndex::mono];
         const float mid = (yL + yR) * 0.5f;
         const float outL = gain * (yL + mono * (mid - yL));

@@ -27,12 +27,23 @@ void PunchforgeState::prepare (double newSampleRate)
     }
 }
 
+void PunchforgeState::forgetCoefficients() noexcept
+{
+    driveRoot.forget();
+    attackCoefficient.forget();
+    releaseCoefficient.forget();
+}
+
 StereoSample PunchforgeState::process (float inL, float inR) noexcept
 {
     const float k = drive * 0.09f + 1.0f;
-    const float sk = std::sqrt (k);
-    const float attackCoefficient = onePoleFromMilliseconds (static_cast<double> (attack), sampleRate);
-    const float releaseCoefficient = onePoleFromMilliseconds (static_cast<double> (release), sampleRate);
+    const float sk = driveRoot.get ({ k }, [k] { return std::sqrt (k); });
+    const float fastCoefficient = attackCoefficient.get ({ attack, sampleRate }, [this] {
+        return onePoleFromMilliseconds (static_cast<double> (attack), sampleRate);
+    });
+    const float slowCoefficient = releaseCoefficient.get ({ release, sampleRate }, [this] {
+        return onePoleFromMilliseconds (static_cast<double> (release), sampleRate);
+    });
     const float punchGain = punch * 0.09f;
     const float wet = drive * 0.01f;
 
@@ -43,8 +54,8 @@ StereoSample PunchforgeState::process (float inL, float inR) noexcept
         const float x = inputs[channel];
 
         // Plain one-poles on |x|: the gain rises while the fast envelope is above the slow one.
-        onePoleStep (fastEnv[channel], std::abs (x), attackCoefficient);
-        onePoleStep (slowEnv[channel], std::abs (x), releaseCoefficient);
+        onePoleStep (fastEnv[channel], std::abs (x), fastCoefficient);
+        onePoleStep (slowEnv[channel], std::abs (x), slowCoefficient);
         const float e = (std::max (fastEnv[channel] - slowEnv[channel], 0.0f) * punchGain + 1.0f) * x;
 
         const float shaped = shape (shaperIndex, e, prevDriven[channel], k, sk);

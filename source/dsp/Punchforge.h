@@ -17,4 +17,12 @@ struct PunchforgeState
 
     void prepare (double newSampleRate);
     StereoSample process (float inL, float inR) noexcept;
+
+    // Makes every cached coefficient be computed afresh on the next sample.
+    void forgetCoefficients() noexcept;
+
+private:
+    RecomputedOnChange<float> driveRoot;
+    RecomputedOnChange<float, 2> attackCoefficient;
+    RecomputedOnChange<float, 2> releaseCoefficient;
 };

@@ -78,6 +78,12 @@ public:
     std::vector<std::atomic<float>*> rawParameterValues;
     std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, ParameterIndex::count> smoothers;
 
+    // Makes every cached coefficient of the frame and the modules be computed afresh on the next sample.
+    void forgetCoefficients() noexcept;
+
 private:
+    RecomputedOnChange<float> tonusTilt;
+    RecomputedOnChange<float> outputGain;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Orvik)
 };

@@ -278,6 +278,50 @@ TEST (ProcessingFrame, ABlockBeforeAnyPrepareRunsTheMasterSectionOnly)
         ASSERT_NEAR (buffer.getSample (0, n), gain * input.getSample (0, n), 1.0e-6f) << n;
 }
 
+TEST (ProcessingFrame, CachedCoefficientsGiveExactlyThePerSampleArithmetic)
+{
+    // One processor keeps its coefficients while their inputs stay the same; the reference forgets them
+    // before every sample, which is the plain per-sample arithmetic. Settings change at block
+    // boundaries, so the smoothers ramp for 15 ms and then settle.
+    Orvik cached, reference;
+    for (auto* processor : { &cached, &reference })
+    {
+        switchOnAllModules (*processor);
+        for (int module = 0; module < moduleCount; ++module)
+            setReal (*processor, ParameterIndex::mix (module), 100.0f);
+        prepare (*processor);
+    }
+
+    const std::vector<std::vector<std::pair<const char*, float>>> changes {
+        {},
+        { { "NOISE TONE", 80 }, { "NOISE LEVEL", -20 }, { "FOGGO SIZE", 90 }, { "FOGGO DECAY", 0.4f }, { "TONUS", 60 } },
+        { { "PUNCHFORGE DRIVE", 100 }, { "PUNCHFORGE ATTACK", 0.1f }, { "PUNCHFORGE RELEASE", 300 }, { "SHAPER", 2 } },
+        { { "BITGNAW BITS", 3 }, { "BITGNAW MIX HP", 100 }, { "BLAZZER HEAT", 100 }, { "BLAZZER SAT", 5 }, { "OUTPUT", -90 } },
+        { { "OUTPUT", 6 }, { "TONUS", -100 }, { "FOGGO DECAY", 8 }, { "BLAZZER COMP", 0 }, { "NOISE TONE", 0 } },
+    };
+
+    juce::MidiBuffer midi;
+    for (const auto& change : changes)
+    {
+        for (const auto& [id, value] : change)
+        {
+            setReal (cached, id, value);
+            setReal (reference, id, value);
+        }
+
+        auto cachedBlock = makeTestSignal (1024);
+        auto referenceBlock = cachedBlock;
+        cached.processBlock (cachedBlock, midi);
+        for (int n = 0; n < referenceBlock.getNumSamples(); ++n)
+        {
+            reference.forgetCoefficients();
+            juce::AudioBuffer<float> oneSample (referenceBlock.getArrayOfWritePointers(), 2, n, 1);
+            reference.processBlock (oneSample, midi);
+        }
+        expectBuffersEqual (cachedBlock, referenceBlock);
+    }
+}
+
 TEST (ProcessingFrame, ProcessBlockNeverAllocates)
 {
     Orvik processor;

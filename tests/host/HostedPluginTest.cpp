@@ -46,9 +46,12 @@ TEST (HostedPlugin, LayoutsProgramsLatencyAndTail)
     EXPECT_FALSE (instance->acceptsMidi());
     EXPECT_FALSE (instance->producesMidi());
     EXPECT_TRUE (instance->hasEditor());
+    // JUCE's VST3 host lists no program list for a single program; when it does, the name is fixed.
     EXPECT_LE (instance->getNumPrograms(), 1);
     if (instance->getNumPrograms() == 1)
+    {
         EXPECT_EQ (instance->getProgramName (0), "Init Preset");
+    }
 
     using Set = juce::AudioChannelSet;
     struct Case { Set input; Set output; bool accepted; };
