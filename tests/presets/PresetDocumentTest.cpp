@@ -336,10 +336,5 @@ TEST_F (PresetDocumentTest, NonFiniteValuesKeepThePreviousValueAndTheOutputStays
     EXPECT_EQ (realValue (processor, "FOGGO ON"), 1.0f);
     EXPECT_EQ (realValue (processor, "FOGGO DAMP"), 20.0f);
 
-    processor.prepareToPlay (48000.0, 256);
-    auto buffer = orvik_test::makeTestSignal (4800);
-    orvik_test::processInBlocks (processor, buffer, 256);
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        for (int n = 0; n < buffer.getNumSamples(); ++n)
-            ASSERT_TRUE (std::isfinite (buffer.getSample (channel, n))) << channel << " " << n;
+    orvik_test::expectFiniteOutput (processor);
 }

@@ -279,12 +279,7 @@ TEST (SavedState, NonFiniteValuesKeepThePreviousValueAndTheOutputStaysFinite)
     EXPECT_EQ (realValue (processor, "FX AMOUNT"), 75.0f);
     EXPECT_EQ (realValue (processor, "TONUS"), 12.0f);
 
-    processor.prepareToPlay (48000.0, 256);
-    auto buffer = orvik_test::makeTestSignal (4800);
-    orvik_test::processInBlocks (processor, buffer, 256);
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        for (int n = 0; n < buffer.getNumSamples(); ++n)
-            ASSERT_TRUE (std::isfinite (buffer.getSample (channel, n))) << channel << " " << n;
+    orvik_test::expectFiniteOutput (processor);
 
     const auto saved = decode (saveState (processor));
     EXPECT_EQ ((float) saved->getChildByAttribute ("id", "OUTPUT")->getDoubleAttribute ("value"), -6.0f);

@@ -43,6 +43,9 @@ namespace orvik_test
         return buffer;
     }
 
+    // Renders a tenth of a second with every setting as it stands and checks that no sample is NaN or infinite.
+    inline void expectFiniteOutput (Orvik& processor);
+
     // Processes the buffer in place in blocks of the given size.
     inline void processInBlocks (Orvik& processor, juce::AudioBuffer<float>& buffer, int blockSize)
     {
@@ -53,5 +56,15 @@ namespace orvik_test
             juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
             processor.processBlock (block, midi);
         }
+    }
+
+    inline void expectFiniteOutput (Orvik& processor)
+    {
+        processor.prepareToPlay (48000.0, 256);
+        auto buffer = makeTestSignal (4800);
+        processInBlocks (processor, buffer, 256);
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            for (int n = 0; n < buffer.getNumSamples(); ++n)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (channel, n))) << channel << " " << n;
     }
 }
