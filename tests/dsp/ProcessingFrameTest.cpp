@@ -221,12 +221,17 @@ TEST (ProcessingFrame, PrepareResetsSignalStateButKeepsTheScope)
 
 TEST (ProcessingFrame, IdenticalRunsAfterPrepareGiveIdenticalOutput)
 {
-    Orvik processor;
-    switchOnAllModules (processor);
-    setReal (processor, "BITGNAW JITTER", 80.0f);
-    setReal (processor, "NOISE LEVEL", -12.0f);
-    setReal (processor, "DRIFTER RANDOM", 90.0f);
+    // Every random-using module on, with settings that make their random sequences audible.
+    const auto configure = [] (Orvik& p)
+    {
+        switchOnAllModules (p);
+        setReal (p, "BITGNAW JITTER", 80.0f);
+        setReal (p, "NOISE LEVEL", -12.0f);
+        setReal (p, "DRIFTER RANDOM", 90.0f);
+    };
 
+    Orvik processor;
+    configure (processor);
     prepare (processor);
     auto first = makeTestSignal (6000);
     processInBlocks (processor, first, 333);
@@ -237,10 +242,7 @@ TEST (ProcessingFrame, IdenticalRunsAfterPrepareGiveIdenticalOutput)
     expectBuffersEqual (first, second);
 
     Orvik other;
-    switchOnAllModules (other);
-    setReal (other, "BITGNAW JITTER", 80.0f);
-    setReal (other, "NOISE LEVEL", -12.0f);
-    setReal (other, "DRIFTER RANDOM", 90.0f);
+    configure (other);
     prepare (other);
     auto third = makeTestSignal (6000);
     processInBlocks (other, third, 333);
