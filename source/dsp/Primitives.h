@@ -59,9 +59,13 @@ public:
         const float d = delay < 1.0f ? 1.0f : std::min (delay, static_cast<float> (length - 3));
         const int whole = static_cast<int> (d);
         const float fraction = d - static_cast<float> (whole);
-        const int e = (length - whole + writePos) % length;
+        // Both indices wrap at most once (whole lies in 1 to length - 3), so a compare replaces the modulo.
+        int e = length - whole + writePos;
+        if (e >= length)
+            e -= length;
+        const int previous = e == 0 ? length - 1 : e - 1;
         const float a = buffer[static_cast<size_t> (e)];
-        const float b = buffer[static_cast<size_t> ((e - 1 + length) % length)];
+        const float b = buffer[static_cast<size_t> (previous)];
         return a + (b - a) * fraction;
     }
 

@@ -88,11 +88,22 @@ void Orvik::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
     // The tilt corner depends only on the rate: 4400 rad/s, about 700 Hz.
     const float tonusCoefficient = onePoleFromCorner (4400.0, sampleRate);
 
+    // A smoother that is not ramping returns its target on every sample, so only the ramping ones are
+    // stepped; the others keep the value they had when the block began.
+    float v[ParameterIndex::count];
+    int ramping[ParameterIndex::count];
+    int rampingCount = 0;
+    for (int s = 0; s < ParameterIndex::count; ++s)
+    {
+        v[s] = smoothers[(size_t) s].getTargetValue();
+        if (smoothers[(size_t) s].isSmoothing())
+            ramping[rampingCount++] = s;
+    }
+
     for (int n = 0; n < buffer.getNumSamples(); ++n)
     {
-        float v[ParameterIndex::count];
-        for (size_t s = 0; s < smoothers.size(); ++s)
-            v[s] = smoothers[s].getNextValue();
+        for (int r = 0; r < rampingCount; ++r)
+            v[ramping[r]] = smoothers[(size_t) ramping[r]].getNextValue();
 
         const float dryL = inLeft[n];
         const float dryR = inRight[n];
