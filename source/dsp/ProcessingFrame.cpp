@@ -16,20 +16,73 @@ namespace
     template <> void setKnobs (BitgnawState& m, const float* v) noexcept    { m.bits = v[0]; m.rate = v[1]; m.jitter = v[2]; m.mixHp = v[3]; }
     template <> void setKnobs (BlazzerState& m, const float* v) noexcept    { m.heat = v[0]; m.comp = v[1]; m.tone = v[2]; m.sat = v[3]; }
 
-    // Runs one module behind its ON x MIX crossfade; a module whose amount is 0 is not called at all,
-    // so its state (delay lines, envelopes, random sequence) stands still.
-    template <typename Module>
-    void runModule (Module& module, int moduleIndex, const float* v, float& left, float& right) noexcept
+    // The smoothed parameter values over one chunk of samples: a steady parameter has one value, a ramping
+    // one a value per sample.
+    struct ChunkValues
     {
-        const float amount = v[ParameterIndex::onSwitch (moduleIndex)] * v[ParameterIndex::mix (moduleIndex)] * 0.01f;
-        if (! (amount > 0.0f))
-            return;
+        const float* steady;
+        const float* const* ramps; // nullptr where the parameter is steady
 
-        setKnobs (module, v + ParameterIndex::knob (moduleIndex, 0));
+        float at (int index, int n) const noexcept { return ramps[index] != nullptr ? ramps[index][n] : steady[index]; }
+
+        bool allSteady (int first, int count) const noexcept
+        {
+            for (int index = first; index < first + count; ++index)
+                if (ramps[index] != nullptr)
+                    return false;
+            return true;
+        }
+    };
+
+    template <typename Module>
+    void processCrossfaded (Module& module, float amount, float& left, float& right) noexcept
+    {
         const auto out = module.process (left, right);
         left = left + amount * (out.left - left);
         right = right + amount * (out.right - right);
     }
+
+    // Runs one module over a chunk behind its ON x MIX crossfade. On a sample whose amount is 0 the module
+    // is not called at all, so its state (delay lines, envelopes, random sequence) stands still.
+    // setChoice runs right before each call, for the modules that read a choice parameter.
+    template <typename Module, typename SetChoice>
+    void runModule (Module& module, int moduleIndex, const ChunkValues& values, float* left, float* right, int count,
+                    SetChoice&& setChoice) noexcept
+    {
+        const int on = ParameterIndex::onSwitch (moduleIndex);
+        const int mix = ParameterIndex::mix (moduleIndex);
+        const int firstKnob = ParameterIndex::knob (moduleIndex, 0);
+
+        if (values.allSteady (on, ParameterIndex::parametersPerModule))
+        {
+            const float amount = values.steady[on] * values.steady[mix] * 0.01f;
+            if (! (amount > 0.0f))
+                return;
+
+            setKnobs (module, values.steady + firstKnob);
+            for (int n = 0; n < count; ++n)
+            {
+                setChoice();
+                processCrossfaded (module, amount, left[n], right[n]);
+            }
+            return;
+        }
+
+        for (int n = 0; n < count; ++n)
+        {
+            const float amount = values.at (on, n) * values.at (mix, n) * 0.01f;
+            if (! (amount > 0.0f))
+                continue;
+
+            const float knobs[moduleKnobs] { values.at (firstKnob, n), values.at (firstKnob + 1, n),
+                                             values.at (firstKnob + 2, n), values.at (firstKnob + 3, n) };
+            setKnobs (module, knobs);
+            setChoice();
+            processCrossfaded (module, amount, left[n], right[n]);
+        }
+    }
+
+    constexpr auto noChoice = [] {};
 }
 
 void Orvik::prepareToPlay (double newSampleRate, int)
@@ -85,62 +138,78 @@ void Orvik::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
     const float* inLeft = buffer.getReadPointer (0);
     const float* inRight = buffer.getReadPointer (rightInput);
 
+    // A smoother that is not ramping returns its target on every sample; only the ramping ones are stepped,
+    // sample by sample, into the chunk's table.
+    float steady[ParameterIndex::count];
+    const float* ramps[ParameterIndex::count];
+    const int numSamples = buffer.getNumSamples();
+    for (int start = 0; start < numSamples; start += chunkSize)
+    {
+        const int count = juce::jmin (chunkSize, numSamples - start);
+        for (size_t s = 0; s < smoothers.size(); ++s)
+        {
+            steady[s] = smoothers[s].getTargetValue();
+            ramps[s] = nullptr;
+            if (smoothers[s].isSmoothing())
+            {
+                for (int n = 0; n < count; ++n)
+                    rampValues[s][(size_t) n] = smoothers[s].getNextValue();
+                ramps[s] = rampValues[s].data();
+            }
+        }
+
+        processChunk (inLeft + start, inRight + start, outLeft + start, outRight + start, count, steady, ramps);
+    }
+}
+
+void Orvik::processChunk (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int count,
+                          const float* steady, const float* const* ramps) noexcept
+{
+    const ChunkValues values { steady, ramps };
+    float left[chunkSize];
+    float right[chunkSize];
+    std::copy (inLeft, inLeft + count, left);
+    std::copy (inRight, inRight + count, right);
+
+    // A host that processes before preparing gets the master section only, never an empty delay line.
+    if (prepared)
+    {
+        runModule (duovox, ModuleIndex::duovox, values, left, right, count, noChoice);
+        runModule (noise, ModuleIndex::noise, values, left, right, count, [this] {
+            noise.textureIndex = juce::jlimit (0, 9, juce::roundToInt (rawParameterValues[ParameterIndex::texture]->load (std::memory_order_relaxed)));
+        });
+        runModule (drifter, ModuleIndex::drifter, values, left, right, count, noChoice);
+        runModule (foggo, ModuleIndex::foggo, values, left, right, count, noChoice);
+        runModule (punchforge, ModuleIndex::punchforge, values, left, right, count, [this] {
+            punchforge.shaperIndex = juce::roundToInt (rawParameterValues[ParameterIndex::shaper]->load (std::memory_order_relaxed));
+        });
+        runModule (bitgnaw, ModuleIndex::bitgnaw, values, left, right, count, noChoice);
+        runModule (blazzer, ModuleIndex::blazzer, values, left, right, count, noChoice);
+    }
+
     // The tilt corner depends only on the rate: 4400 rad/s, about 700 Hz.
     const float tonusCoefficient = onePoleFromCorner (4400.0, sampleRate);
 
-    // A smoother that is not ramping returns its target on every sample, so only the ramping ones are
-    // stepped; the others keep the value they had when the block began.
-    float v[ParameterIndex::count];
-    int ramping[ParameterIndex::count];
-    int rampingCount = 0;
-    for (int s = 0; s < ParameterIndex::count; ++s)
+    for (int n = 0; n < count; ++n)
     {
-        v[s] = smoothers[(size_t) s].getTargetValue();
-        if (smoothers[(size_t) s].isSmoothing())
-            ramping[rampingCount++] = s;
-    }
-
-    for (int n = 0; n < buffer.getNumSamples(); ++n)
-    {
-        for (int r = 0; r < rampingCount; ++r)
-            v[ramping[r]] = smoothers[(size_t) ramping[r]].getNextValue();
-
+        // The dry signal is read before this sample's output is written: the buffer may be processed in place.
         const float dryL = inLeft[n];
         const float dryR = inRight[n];
-        float left = dryL;
-        float right = dryR;
 
-        // A host that processes before preparing gets the master section only, never an empty delay line.
-        if (prepared)
-        {
-            runModule (duovox, ModuleIndex::duovox, v, left, right);
+        const float amount = values.at (ParameterIndex::fxAmount, n) * 0.01f;
+        const float wetL = dryL + amount * (left[n] - dryL);
+        const float wetR = dryR + amount * (right[n] - dryR);
 
-            noise.textureIndex = juce::jlimit (0, 9, juce::roundToInt (rawParameterValues[ParameterIndex::texture]->load (std::memory_order_relaxed)));
-            runModule (noise, ModuleIndex::noise, v, left, right);
+        const float tonus = values.at (ParameterIndex::tonus, n);
+        const float tilt = tonusTilt.get ({ tonus }, [tonus] { return exp2f (tonus * 0.01f); });
+        onePoleStep (tonusLowLeft, wetL, tonusCoefficient);
+        onePoleStep (tonusLowRight, wetR, tonusCoefficient);
+        const float yL = tonusLowLeft / tilt + tilt * (wetL - tonusLowLeft);
+        const float yR = tonusLowRight / tilt + tilt * (wetR - tonusLowRight);
 
-            runModule (drifter, ModuleIndex::drifter, v, left, right);
-            runModule (foggo, ModuleIndex::foggo, v, left, right);
-
-            punchforge.shaperIndex = juce::roundToInt (rawParameterValues[ParameterIndex::shaper]->load (std::memory_order_relaxed));
-            runModule (punchforge, ModuleIndex::punchforge, v, left, right);
-
-            runModule (bitgnaw, ModuleIndex::bitgnaw, v, left, right);
-            runModule (blazzer, ModuleIndex::blazzer, v, left, right);
-        }
-
-        const float amount = v[ParameterIndex::fxAmount] * 0.01f;
-        left = dryL + amount * (left - dryL);
-        right = dryR + amount * (right - dryR);
-
-        const float tilt = tonusTilt.get ({ v[ParameterIndex::tonus] }, [&v] { return exp2f (v[ParameterIndex::tonus] * 0.01f); });
-        onePoleStep (tonusLowLeft, left, tonusCoefficient);
-        onePoleStep (tonusLowRight, right, tonusCoefficient);
-        const float yL = tonusLowLeft / tilt + tilt * (left - tonusLowLeft);
-        const float yR = tonusLowRight / tilt + tilt * (right - tonusLowRight);
-
-        const float outputDb = v[ParameterIndex::output];
+        const float outputDb = values.at (ParameterIndex::output, n);
         const float gain = outputGain.get ({ outputDb }, [outputDb] { return outputDb > -90.0f ? powf (10.0f, outputDb * 0.05f) : 0.0f; });
-        const float mono = v[ParameterIndex::mono];
+        const float mono = values.at (ParameterIndex::mono, n);
         const float mid = (yL + yR) * 0.5f;
         const float outL = gain * (yL + mono * (mid - yL));
         const float outR = gain * (yR + mono * (mid - yR));
@@ -150,9 +219,9 @@ void Orvik::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 
         if (scopeDecimation == 0)
         {
-            const auto count = scopeWriteCount.load (std::memory_order_relaxed);
-            scopeBuffer[count % scopeSize].store (outL, std::memory_order_relaxed);
-            scopeWriteCount.store (count + 1, std::memory_order_relaxed);
+            const auto scopeCount = scopeWriteCount.load (std::memory_order_relaxed);
+            scopeBuffer[scopeCount % scopeSize].store (outL, std::memory_order_relaxed);
+            scopeWriteCount.store (scopeCount + 1, std::memory_order_relaxed);
         }
         scopeDecimation = (scopeDecimation + 1) % 4;
     }

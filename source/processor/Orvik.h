@@ -82,6 +82,14 @@ public:
     void forgetCoefficients() noexcept;
 
 private:
+    // The block is processed in chunks: each module runs over a whole chunk before the next one starts,
+    // which keeps its code and coefficients hot and lets consecutive samples overlap in the CPU.
+    static constexpr int chunkSize = 128;
+    std::array<std::array<float, chunkSize>, ParameterIndex::count> rampValues {};
+
+    void processChunk (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int count,
+                       const float* steady, const float* const* ramps) noexcept;
+
     RecomputedOnChange<float> tonusTilt;
     RecomputedOnChange<float> outputGain;
 
