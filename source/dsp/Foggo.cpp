@@ -1,20 +1,5 @@
 #include "dsp/Foggo.h"
 
-namespace
-{
-    // Loop lengths in seconds before the SIZE scale of 0.55 to 1.85: 19.1, 27.7, 33.1 and 43.7 ms.
-    constexpr float loopLengthFactors[4] { 0.0191f, 0.0277f, 0.0331f, 0.0437f };
-
-    // One allpass diffuser, (z^-D - g) / (1 - g z^-D): read the line, output y - g x, store g a + x.
-    float diffuse (DelayLine& diffuser, float x, float g, double delaySeconds, double sampleRate) noexcept
-    {
-        const float y = diffuser.read (static_cast<float> (sampleRate * delaySeconds));
-        const float a = y - x * g;
-        diffuser.write (a * g + x);
-        return a;
-    }
-}
-
 void FoggoState::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
@@ -29,39 +14,4 @@ void FoggoState::prepare (double newSampleRate)
 void FoggoState::forgetCoefficients() noexcept
 {
     loopGains.forget();
-}
-
-StereoSample FoggoState::process (float inL, float inR) noexcept
-{
-    const float g = diff * 0.007f;
-    const float aL = diffuse (diffusers[0], inL, g, 0.003, sampleRate);
-    const float aR = diffuse (diffusers[1], inR, g, 0.004, sampleRate);
-
-    const float sizeScale = size * 0.013f + 0.55f;
-    const float dampCoefficient = 1.0f - damp * 0.0094f;
-
-    // Every loop is read before any is written, so the matrix mixes one consistent set of outputs.
-    float loopSeconds[4] {};
-    for (int k = 0; k < 4; ++k)
-    {
-        loopSeconds[k] = sizeScale * loopLengthFactors[k];
-        const float y = loops[k].read (static_cast<float> (static_cast<double> (loopSeconds[k]) * sampleRate));
-        onePoleStep (loopLow[k], y, dampCoefficient);
-    }
-
-    // Householder feedback x - (sum x) / 2 keeps the energy; the loop gains alone set the decay.
-    const float halfSum = (((loopLow[0] + loopLow[1]) + loopLow[2]) + loopLow[3]) * 0.5f;
-    const float feeds[4] { aL, aR, aL, aR };
-
-    // -60 dB after DECAY seconds: each pass of a loop of length len loses len / DECAY of that.
-    const auto& gains = loopGains.get ({ sizeScale, decay }, [this, &loopSeconds] {
-        std::array<float, 4> result {};
-        for (int k = 0; k < 4; ++k)
-            result[(size_t) k] = powf (0.001f, loopSeconds[k] / decay);
-        return result;
-    });
-    for (int k = 0; k < 4; ++k)
-        loops[k].write (gains[(size_t) k] * (loopLow[k] - halfSum) + 0.45f * feeds[k]);
-
-    return { loopLow[2] + loopLow[0], loopLow[3] + loopLow[1] };
 }

@@ -1,35 +1,5 @@
 #include "dsp/Noise.h"
 
-namespace
-{
-    struct NoiseChannel
-    {
-        float white;
-        float toneLow;
-        float leakFast;
-        float leakSlow;
-        float crackle;
-    };
-
-    // Only the chosen texture is evaluated; every texture reads the same, always-running states.
-    float textureValue (int textureIndex, const NoiseChannel& c) noexcept
-    {
-        switch (juce::jlimit (0, 9, textureIndex))
-        {
-            case 0:  return c.toneLow * 0.22f + c.crackle;               // Vinyl
-            case 1:  return c.toneLow * 0.8f;                            // Tape
-            case 2:  return c.toneLow - c.leakSlow;                      // Cassette
-            case 3:  return c.white;                                     // White
-            case 4:  return c.leakFast * 0.7f + c.leakSlow;              // Pink
-            case 5:  return c.crackle;                                   // Dust
-            case 6:  return tanhf ((c.toneLow - c.leakSlow) * 3.0f);     // Radio
-            case 7:  return c.leakSlow + c.leakSlow;                     // Brown
-            case 8:  return c.white - c.leakFast;                        // Blue
-            default: return (c.white - c.toneLow) * 0.7f;                // Air
-        }
-    }
-}
-
 void NoiseState::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
@@ -49,47 +19,4 @@ void NoiseState::forgetCoefficients() noexcept
     duckCoefficients.forget();
     toneCoefficient.forget();
     noiseGain.forget();
-}
-
-StereoSample NoiseState::process (float inL, float inR) noexcept
-{
-    // The corner (500 + 95 x TONE rad/s) is formed in float, the exponential in double.
-    const float toneCorner = tone * 95.0f + 500.0f;
-    const float toneLowCoefficient = toneCoefficient.get ({ toneCorner, sampleRate }, [this, toneCorner] {
-        return onePoleFromCorner (static_cast<double> (toneCorner), sampleRate);
-    });
-    const double crackleChance = (static_cast<double> (color) * 0.35 + 5.0) / sampleRate;
-    const float levelDecibels = level * 0.05f;
-    const float gain = noiseGain.get ({ levelDecibels }, [levelDecibels] { return powf (10.0f, levelDecibels); });
-
-    // Ducking envelope: 5 ms attack, 120 ms release.
-    const auto& duck = duckCoefficients.get ({ sampleRate }, [this] {
-        return DuckCoefficients { onePoleFromSeconds (0.005, sampleRate), onePoleFromSeconds (0.12, sampleRate) };
-    });
-
-    const float inputs[2] { inL, inR };
-    float outputs[2] {};
-
-    // Each channel draws its white sample and its crackle chance before the next channel draws.
-    for (int channel = 0; channel < 2; ++channel)
-    {
-        const float x = inputs[channel];
-        const float white = bipolar (random);
-        onePoleStep (toneLow[channel], white, toneLowCoefficient);
-        leakFast[channel] = white * 0.16f + leakFast[channel] * 0.975f;
-        leakSlow[channel] = white * 0.045f + leakSlow[channel] * 0.996f;
-        crackle[channel] = crackle[channel] * 0.55f;
-
-        if (crackleChance > random.nextFloat())
-            crackle[channel] = white + white + crackle[channel];
-
-        const float s = textureValue (textureIndex, { white, toneLow[channel], leakFast[channel], leakSlow[channel], crackle[channel] });
-
-        followEnvelope (duckEnv[channel], x, duck.attack, duck.release);
-
-        const float colored = ((tone * 0.006f + 1.4f) * s - leakSlow[channel] * 0.4f - s) * (color * 0.01f) + s;
-        outputs[channel] = gain * colored / (duct * 0.24f * duckEnv[channel] + 1.0f) + x;
-    }
-
-    return { outputs[0], outputs[1] };
 }

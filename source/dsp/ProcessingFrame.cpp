@@ -44,7 +44,8 @@ namespace
 
     // Runs one module over a chunk behind its ON x MIX crossfade. On a sample whose amount is 0 the module
     // is not called at all, so its state (delay lines, envelopes, random sequence) stands still.
-    // setChoice runs right before each call, for the modules that read a choice parameter.
+    // setChoice runs right before each call, for the modules that read a choice parameter. Every module's
+    // process is defined in its header, so it compiles into these loops.
     template <typename Module, typename SetChoice>
     void runModule (Module& module, int moduleIndex, const ChunkValues& values, float* left, float* right, int count,
                     SetChoice&& setChoice) noexcept
