@@ -3,8 +3,10 @@
 #include "dsp/Primitives.h"
 
 // Sample-and-hold with jitter, bit reduction and a blended high-pass.
-struct BitgnawState
+struct BitgnawState : BlockModule<BitgnawState>
 {
+    using BlockModule::process;
+
     static constexpr juce::int64 seed = 921;
 
     double sampleRate = 48000.0;
@@ -27,7 +29,8 @@ struct BitgnawState
     }
 
     void prepare (double newSampleRate);
-    StereoSample process (float inL, float inR) noexcept;
+    // Processes count samples, at most maxChunkSize, with the knobs held.
+    void process (const float* inL, const float* inR, float* outL, float* outR, int count) noexcept;
 
     // Makes every cached coefficient be computed afresh on the next sample.
     void forgetCoefficients() noexcept;
@@ -37,7 +40,7 @@ private:
     RecomputedOnChange<float, 2> highPassCoefficient;
 };
 
-inline StereoSample BitgnawState::process (float inL, float inR) noexcept
+inline void BitgnawState::process (const float* inL, const float* inR, float* outL, float* outR, int count) noexcept
 {
     const float levels = levelCount.get ({ bits }, [this] { return exp2f (roundf (bits)) - 1.0f; });
 
@@ -47,26 +50,30 @@ inline StereoSample BitgnawState::process (float inL, float inR) noexcept
         return onePoleFromCorner (static_cast<double> (corner), sampleRate);
     });
 
-    const float inputs[2] { inL, inR };
-    float outputs[2] {};
-
-    // The left channel finishes (and draws) before the right one, both from the one generator.
-    for (int channel = 0; channel < 2; ++channel)
+    for (int n = 0; n < count; ++n)
     {
-        holdCountdown[channel] = holdCountdown[channel] - 1;
-        if (holdCountdown[channel] <= 0)
-        {
-            held[channel] = quantise (inputs[channel], levels);
+        const float inputs[2] { inL[n], inR[n] };
+        float outputs[2] {};
 
-            // Hold period in samples at 48 kHz, scaled to the present rate: 1 + floor(period x rate / 48000).
-            const float periodAt48k = random.nextFloat() * jitter * 0.2f + rate * 0.4f;
-            const auto negativeExtra = static_cast<int> (static_cast<double> (periodAt48k) * sampleRate / -48000.0);
-            holdCountdown[channel] = 1 - negativeExtra;
+        // The left channel finishes (and draws) before the right one, both from the one generator.
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            holdCountdown[channel] = holdCountdown[channel] - 1;
+            if (holdCountdown[channel] <= 0)
+            {
+                held[channel] = quantise (inputs[channel], levels);
+
+                // Hold period in samples at 48 kHz, scaled to the present rate: 1 + floor(period x rate / 48000).
+                const float periodAt48k = random.nextFloat() * jitter * 0.2f + rate * 0.4f;
+                const auto negativeExtra = static_cast<int> (static_cast<double> (periodAt48k) * sampleRate / -48000.0);
+                holdCountdown[channel] = 1 - negativeExtra;
+            }
+
+            onePoleStep (hpLow[channel], held[channel], lowPassCoefficient);
+            outputs[channel] = held[channel] - hpLow[channel] * mixHp * 0.01f;
         }
 
-        onePoleStep (hpLow[channel], held[channel], lowPassCoefficient);
-        outputs[channel] = held[channel] - hpLow[channel] * mixHp * 0.01f;
+        outL[n] = outputs[0];
+        outR[n] = outputs[1];
     }
-
-    return { outputs[0], outputs[1] };
 }

@@ -3,8 +3,10 @@
 #include "dsp/Primitives.h"
 
 // Level-dependent gain reduction, a biased two-point tanh saturator and a tilt.
-struct BlazzerState
+struct BlazzerState : BlockModule<BlazzerState>
 {
+    using BlockModule::process;
+
     double sampleRate = 48000.0;
     float heat = 0.0f;
     float comp = 0.0f;
@@ -15,7 +17,8 @@ struct BlazzerState
     float prevIn[2] {};
 
     void prepare (double newSampleRate);
-    StereoSample process (float inL, float inR) noexcept;
+    // Processes count samples, at most maxChunkSize, with the knobs held.
+    void process (const float* inL, const float* inR, float* outL, float* outR, int count) noexcept;
 
     // Makes every cached coefficient be computed afresh on the next sample.
     void forgetCoefficients() noexcept;
@@ -27,7 +30,7 @@ private:
     RecomputedOnChange<float> driveRoot;
 };
 
-inline StereoSample BlazzerState::process (float inL, float inR) noexcept
+inline void BlazzerState::process (const float* inL, const float* inR, float* outL, float* outR, int count) noexcept
 {
     const float depth = comp * 0.065f + heat * 0.009f;
     const float k = sat * 0.08f + 1.0f;
@@ -42,26 +45,39 @@ inline StereoSample BlazzerState::process (float inL, float inR) noexcept
                                   onePoleFromCorner (5500.0, sampleRate) };
     });
 
-    const float inputs[2] { inL, inR };
-    float outputs[2] {};
+    const float* inputs[2] { inL, inR };
+    float* outputs[2] { outL, outR };
     for (int channel = 0; channel < 2; ++channel)
     {
-        const float x = inputs[channel];
+        const float* x = inputs[channel];
+        float* out = outputs[channel];
+        float xc[maxChunkSize];
+        float saturated[maxChunkSize];
 
-        followEnvelope (env[channel], x, rate.envelopeAttack, rate.envelopeRelease);
-        const float gainReduction = std::sqrt (env[channel] * depth * env[channel] + 1.0f);
-        const float xc = (1.0f / gainReduction) * x;
+        for (int n = 0; n < count; ++n)
+        {
+            followEnvelope (env[channel], x[n], rate.envelopeAttack, rate.envelopeRelease);
+            const float gainReduction = std::sqrt (env[channel] * depth * env[channel] + 1.0f);
+            xc[n] = (1.0f / gainReduction) * x[n];
+        }
 
-        // Two-point biased tanh; subtracting tanhf(bias) keeps silence at exactly 0.
-        const float t1 = tanhf ((xc + prevIn[channel]) * 0.5f * k + bias);
-        const float t2 = tanhf (k * xc + bias);
-        prevIn[channel] = xc;
-        const float saturated = ((t1 - tb) / sk + (t2 - tb) / sk) * 0.5f;
+        // Two-point biased tanh; subtracting tanhf(bias) keeps silence at exactly 0. The terms depend on the
+        // compressed input only, so the calls of successive samples run side by side.
+        float previous = prevIn[channel];
+        for (int n = 0; n < count; ++n)
+        {
+            const float t1 = tanhf ((xc[n] + previous) * 0.5f * k + bias);
+            const float t2 = tanhf (k * xc[n] + bias);
+            previous = xc[n];
+            saturated[n] = ((t1 - tb) / sk + (t2 - tb) / sk) * 0.5f;
+        }
+        prevIn[channel] = previous;
 
-        const float y = xc + (saturated - xc) * amount;
-        onePoleStep (tiltLow[channel], y, rate.tilt);
-        outputs[channel] = y + (y - tiltLow[channel]) * (tone - 50.0f) * 0.014f;
+        for (int n = 0; n < count; ++n)
+        {
+            const float y = xc[n] + (saturated[n] - xc[n]) * amount;
+            onePoleStep (tiltLow[channel], y, rate.tilt);
+            out[n] = y + (y - tiltLow[channel]) * (tone - 50.0f) * 0.014f;
+        }
     }
-
-    return { outputs[0], outputs[1] };
 }

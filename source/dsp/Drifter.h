@@ -3,8 +3,10 @@
 #include "dsp/Primitives.h"
 
 // Wow, flutter and random drift of one modulated delay shared by both channels.
-struct DrifterState
+struct DrifterState : BlockModule<DrifterState>
 {
+    using BlockModule::process;
+
     static constexpr juce::int64 seed = 458;
 
     double sampleRate = 48000.0;
@@ -20,42 +22,49 @@ struct DrifterState
     int driftCountdown = 0;
 
     void prepare (double newSampleRate);
-    StereoSample process (float inL, float inR) noexcept;
+    // Processes count samples, at most maxChunkSize, with the knobs held.
+    void process (const float* inL, const float* inR, float* outL, float* outR, int count) noexcept;
 };
 
-inline StereoSample DrifterState::process (float inL, float inR) noexcept
+inline void DrifterState::process (const float* inL, const float* inR, float* outL, float* outR, int count) noexcept
 {
-    // A new drift target every 110 ms; the countdown starts at 0, so the first call draws at once.
-    driftCountdown = driftCountdown - 1;
-    if (driftCountdown <= 0)
+    // The modulation does not depend on the signal: all its delays are worked out first.
+    float delays[maxChunkSize];
+    for (int n = 0; n < count; ++n)
     {
-        driftTarget = bipolar (random);
-        driftCountdown = static_cast<int> (sampleRate * 0.11);
+        // A new drift target every 110 ms; the countdown starts at 0, so the first call draws at once.
+        driftCountdown = driftCountdown - 1;
+        if (driftCountdown <= 0)
+        {
+            driftTarget = bipolar (random);
+            driftCountdown = static_cast<int> (sampleRate * 0.11);
+        }
+
+        // The drift glides towards its target with a time constant of about 83 ms.
+        drift = drift + (driftTarget - drift) * static_cast<float> (12.0 / sampleRate);
+
+        lfoPhase = lfoPhase + (static_cast<double> (rate) * 0.015 + 0.15) * 6.283185 / sampleRate;
+        if (lfoPhase > 6.283185)
+            lfoPhase = lfoPhase - 6.283185;
+
+        // Flutter runs at eleven times the wow frequency; all three terms are non-negative.
+        const double delaySeconds = (std::sin (lfoPhase * 11.0) + 1.0) * (static_cast<double> (flutter) * 6e-06)
+                                  + (std::sin (lfoPhase) + 1.0) * (static_cast<double> (wow) * 5.5e-05)
+                                  + static_cast<double> (randomAmount) * 2.5e-05 * static_cast<double> (drift + 1.0f);
+        delays[n] = static_cast<float> (delaySeconds * sampleRate);
     }
 
-    // The drift glides towards its target with a time constant of about 83 ms.
-    drift = drift + (driftTarget - drift) * static_cast<float> (12.0 / sampleRate);
+    for (int n = 0; n < count; ++n)
+    {
+        // Below one sample the output fades from the dry input, so zero depth is exactly transparent.
+        const float wetFraction = std::min (delays[n], 1.0f);
 
-    lfoPhase = lfoPhase + (static_cast<double> (rate) * 0.015 + 0.15) * 6.283185 / sampleRate;
-    if (lfoPhase > 6.283185)
-        lfoPhase = lfoPhase - 6.283185;
+        const float delayedL = lines[0].read (delays[n]);
+        lines[0].write (inL[n]);
+        outL[n] = inL[n] + (delayedL - inL[n]) * wetFraction;
 
-    // Flutter runs at eleven times the wow frequency; all three terms are non-negative.
-    const double delaySeconds = (std::sin (lfoPhase * 11.0) + 1.0) * (static_cast<double> (flutter) * 6e-06)
-                              + (std::sin (lfoPhase) + 1.0) * (static_cast<double> (wow) * 5.5e-05)
-                              + static_cast<double> (randomAmount) * 2.5e-05 * static_cast<double> (drift + 1.0f);
-    const auto delaySamples = static_cast<float> (delaySeconds * sampleRate);
-
-    // Below one sample the output fades from the dry input, so zero depth is exactly transparent.
-    const float wetFraction = std::min (delaySamples, 1.0f);
-
-    const float delayedL = lines[0].read (delaySamples);
-    lines[0].write (inL);
-    const float outL = inL + (delayedL - inL) * wetFraction;
-
-    const float delayedR = lines[1].read (delaySamples);
-    lines[1].write (inR);
-    const float outR = inR + (delayedR - inR) * wetFraction;
-
-    return { outL, outR };
+        const float delayedR = lines[1].read (delays[n]);
+        lines[1].write (inR[n]);
+        outR[n] = inR[n] + (delayedR - inR[n]) * wetFraction;
+    }
 }

@@ -3,8 +3,10 @@
 #include "dsp/Primitives.h"
 
 // Doubler: two slowly swept delays, rebuilt in mid/side form.
-struct DuovoxState
+struct DuovoxState : BlockModule<DuovoxState>
 {
+    using BlockModule::process;
+
     double sampleRate = 48000.0;
     float width = 0.0f;
     float detune = 0.0f;
@@ -14,34 +16,46 @@ struct DuovoxState
     double lfoPhase = 0.0;
 
     void prepare (double newSampleRate);
-    StereoSample process (float inL, float inR) noexcept;
+    // Processes count samples, at most maxChunkSize, with the knobs held.
+    void process (const float* inL, const float* inR, float* outL, float* outR, int count) noexcept;
 };
 
-inline StereoSample DuovoxState::process (float inL, float inR) noexcept
+inline void DuovoxState::process (const float* inL, const float* inR, float* outL, float* outR, int count) noexcept
 {
     // Sweep depth in seconds: DETUNE x 0.75 ms either side of a 24 ms centre.
     const double depth = static_cast<double> (detune * 0.00075f);
 
-    const float inputs[2] { inL, inR };
-    float wet[2] {};
-    for (int channel = 0; channel < 2; ++channel)
+    // The sweep does not depend on the signal: all its delays are worked out first, so the sin calls of
+    // successive samples run side by side.
+    float delays[2][maxChunkSize];
+    for (int n = 0; n < count; ++n)
     {
-        // PHASE offsets the right channel's sweep by up to about half a cycle.
-        const double sweepPhase = static_cast<double> (static_cast<float> (channel) * phase) * 0.0314159 + lfoPhase;
-        const auto delaySamples = static_cast<float> ((std::sin (sweepPhase) * depth + 0.024) * sampleRate);
-        wet[channel] = lines[channel].read (delaySamples);
-        lines[channel].write (inputs[channel]);
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            // PHASE offsets the right channel's sweep by up to about half a cycle.
+            const double sweepPhase = static_cast<double> (static_cast<float> (channel) * phase) * 0.0314159 + lfoPhase;
+            delays[channel][n] = static_cast<float> ((std::sin (sweepPhase) * depth + 0.024) * sampleRate);
+        }
+
+        lfoPhase = lfoPhase + 0.8 / sampleRate;
+        if (lfoPhase > 6.283185)
+            lfoPhase = lfoPhase - 6.283185;
     }
 
-    lfoPhase = lfoPhase + 0.8 / sampleRate;
-    if (lfoPhase > 6.283185)
-        lfoPhase = lfoPhase - 6.283185;
+    for (int n = 0; n < count; ++n)
+    {
+        const float wetL = lines[0].read (delays[0][n]);
+        lines[0].write (inL[n]);
+        const float wetR = lines[1].read (delays[1][n]);
+        lines[1].write (inR[n]);
 
-    const float sideWet = (wet[0] - wet[1]) * 0.5f * spread * 0.01f;
-    const float midWet = (wet[0] + wet[1]) * 0.5f;
-    const float midDry = (inR + inL) * 0.5f;
-    const float sideDry = (inL - inR) * 0.5f * width * 0.01f;
-    const float mid = (midWet - midDry) * 0.22f * detune / 30.0f + midDry;
+        const float sideWet = (wetL - wetR) * 0.5f * spread * 0.01f;
+        const float midWet = (wetL + wetR) * 0.5f;
+        const float midDry = (inR[n] + inL[n]) * 0.5f;
+        const float sideDry = (inL[n] - inR[n]) * 0.5f * width * 0.01f;
+        const float mid = (midWet - midDry) * 0.22f * detune / 30.0f + midDry;
 
-    return { mid + sideDry + sideWet, mid - sideDry - sideWet };
+        outL[n] = mid + sideDry + sideWet;
+        outR[n] = mid - sideDry - sideWet;
+    }
 }

@@ -3,8 +3,10 @@
 #include "dsp/Primitives.h"
 
 // Two allpass diffusers feeding a four-line Householder feedback reverb; outputs the reverb only.
-struct FoggoState
+struct FoggoState : BlockModule<FoggoState>
 {
+    using BlockModule::process;
+
     double sampleRate = 48000.0;
     float size = 0.0f;
     float decay = 0.0f;
@@ -18,16 +20,17 @@ struct FoggoState
     static constexpr float loopLengthFactors[4] { 0.0191f, 0.0277f, 0.0331f, 0.0437f };
 
     // One allpass diffuser, (z^-D - g) / (1 - g z^-D): read the line, output y - g x, store g a + x.
-    static float diffuse (DelayLine& diffuser, float x, float g, double delaySeconds, double sampleRate) noexcept
+    static float diffuse (DelayLine& diffuser, float x, float g, float delaySamples) noexcept
     {
-        const float y = diffuser.read (static_cast<float> (sampleRate * delaySeconds));
+        const float y = diffuser.read (delaySamples);
         const float a = y - x * g;
         diffuser.write (a * g + x);
         return a;
     }
 
     void prepare (double newSampleRate);
-    StereoSample process (float inL, float inR) noexcept;
+    // Processes count samples, at most maxChunkSize, with the knobs held.
+    void process (const float* inL, const float* inR, float* outL, float* outR, int count) noexcept;
 
     // Makes every cached coefficient be computed afresh on the next sample.
     void forgetCoefficients() noexcept;
@@ -36,27 +39,21 @@ private:
     RecomputedOnChange<std::array<float, 4>, 2> loopGains;
 };
 
-inline StereoSample FoggoState::process (float inL, float inR) noexcept
+inline void FoggoState::process (const float* inL, const float* inR, float* outL, float* outR, int count) noexcept
 {
     const float g = diff * 0.007f;
-    const float aL = diffuse (diffusers[0], inL, g, 0.003, sampleRate);
-    const float aR = diffuse (diffusers[1], inR, g, 0.004, sampleRate);
-
+    const auto leftDiffuserDelay = static_cast<float> (sampleRate * 0.003);
+    const auto rightDiffuserDelay = static_cast<float> (sampleRate * 0.004);
     const float sizeScale = size * 0.013f + 0.55f;
     const float dampCoefficient = 1.0f - damp * 0.0094f;
 
-    // Every loop is read before any is written, so the matrix mixes one consistent set of outputs.
     float loopSeconds[4] {};
+    float loopDelays[4] {};
     for (int k = 0; k < 4; ++k)
     {
         loopSeconds[k] = sizeScale * loopLengthFactors[k];
-        const float y = loops[k].read (static_cast<float> (static_cast<double> (loopSeconds[k]) * sampleRate));
-        onePoleStep (loopLow[k], y, dampCoefficient);
+        loopDelays[k] = static_cast<float> (static_cast<double> (loopSeconds[k]) * sampleRate);
     }
-
-    // Householder feedback x - (sum x) / 2 keeps the energy; the loop gains alone set the decay.
-    const float halfSum = (((loopLow[0] + loopLow[1]) + loopLow[2]) + loopLow[3]) * 0.5f;
-    const float feeds[4] { aL, aR, aL, aR };
 
     // -60 dB after DECAY seconds: each pass of a loop of length len loses len / DECAY of that.
     const auto& gains = loopGains.get ({ sizeScale, decay }, [this, &loopSeconds] {
@@ -65,8 +62,23 @@ inline StereoSample FoggoState::process (float inL, float inR) noexcept
             result[(size_t) k] = powf (0.001f, loopSeconds[k] / decay);
         return result;
     });
-    for (int k = 0; k < 4; ++k)
-        loops[k].write (gains[(size_t) k] * (loopLow[k] - halfSum) + 0.45f * feeds[k]);
 
-    return { loopLow[2] + loopLow[0], loopLow[3] + loopLow[1] };
+    for (int n = 0; n < count; ++n)
+    {
+        const float aL = diffuse (diffusers[0], inL[n], g, leftDiffuserDelay);
+        const float aR = diffuse (diffusers[1], inR[n], g, rightDiffuserDelay);
+
+        // Every loop is read before any is written, so the matrix mixes one consistent set of outputs.
+        for (int k = 0; k < 4; ++k)
+            onePoleStep (loopLow[k], loops[k].read (loopDelays[k]), dampCoefficient);
+
+        // Householder feedback x - (sum x) / 2 keeps the energy; the loop gains alone set the decay.
+        const float halfSum = (((loopLow[0] + loopLow[1]) + loopLow[2]) + loopLow[3]) * 0.5f;
+        const float feeds[4] { aL, aR, aL, aR };
+        for (int k = 0; k < 4; ++k)
+            loops[k].write (gains[(size_t) k] * (loopLow[k] - halfSum) + 0.45f * feeds[k]);
+
+        outL[n] = loopLow[2] + loopLow[0];
+        outR[n] = loopLow[3] + loopLow[1];
+    }
 }

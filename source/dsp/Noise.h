@@ -3,8 +3,10 @@
 #include "dsp/Primitives.h"
 
 // Ten generated noise textures added to the input and ducked under its level.
-struct NoiseState
+struct NoiseState : BlockModule<NoiseState>
 {
+    using BlockModule::process;
+
     static constexpr juce::int64 seed = 51932;
 
     double sampleRate = 48000.0;
@@ -48,7 +50,8 @@ struct NoiseState
     }
 
     void prepare (double newSampleRate);
-    StereoSample process (float inL, float inR) noexcept;
+    // Processes count samples, at most maxChunkSize, with the knobs held.
+    void process (const float* inL, const float* inR, float* outL, float* outR, int count) noexcept;
 
     // Makes every cached coefficient be computed afresh on the next sample.
     void forgetCoefficients() noexcept;
@@ -60,7 +63,7 @@ private:
     RecomputedOnChange<float> noiseGain;
 };
 
-inline StereoSample NoiseState::process (float inL, float inR) noexcept
+inline void NoiseState::process (const float* inL, const float* inR, float* outL, float* outR, int count) noexcept
 {
     // The corner (500 + 95 x TONE rad/s) is formed in float, the exponential in double.
     const float toneCorner = tone * 95.0f + 500.0f;
@@ -76,29 +79,40 @@ inline StereoSample NoiseState::process (float inL, float inR) noexcept
         return DuckCoefficients { onePoleFromSeconds (0.005, sampleRate), onePoleFromSeconds (0.12, sampleRate) };
     });
 
-    const float inputs[2] { inL, inR };
-    float outputs[2] {};
-
-    // Each channel draws its white sample and its crackle chance before the next channel draws.
-    for (int channel = 0; channel < 2; ++channel)
+    // The noise does not depend on the signal, so it is made first. Per sample, each channel draws its
+    // white sample and its crackle chance before the next channel draws.
+    float textures[2][maxChunkSize];
+    float slowLeaks[2][maxChunkSize];
+    for (int n = 0; n < count; ++n)
     {
-        const float x = inputs[channel];
-        const float white = bipolar (random);
-        onePoleStep (toneLow[channel], white, toneLowCoefficient);
-        leakFast[channel] = white * 0.16f + leakFast[channel] * 0.975f;
-        leakSlow[channel] = white * 0.045f + leakSlow[channel] * 0.996f;
-        crackle[channel] = crackle[channel] * 0.55f;
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            const float white = bipolar (random);
+            onePoleStep (toneLow[channel], white, toneLowCoefficient);
+            leakFast[channel] = white * 0.16f + leakFast[channel] * 0.975f;
+            leakSlow[channel] = white * 0.045f + leakSlow[channel] * 0.996f;
+            crackle[channel] = crackle[channel] * 0.55f;
 
-        if (crackleChance > random.nextFloat())
-            crackle[channel] = white + white + crackle[channel];
+            if (crackleChance > random.nextFloat())
+                crackle[channel] = white + white + crackle[channel];
 
-        const float s = textureValue (textureIndex, ChannelSources { white, toneLow[channel], leakFast[channel], leakSlow[channel], crackle[channel] });
-
-        followEnvelope (duckEnv[channel], x, duck.attack, duck.release);
-
-        const float colored = ((tone * 0.006f + 1.4f) * s - leakSlow[channel] * 0.4f - s) * (color * 0.01f) + s;
-        outputs[channel] = gain * colored / (duct * 0.24f * duckEnv[channel] + 1.0f) + x;
+            textures[channel][n] = textureValue (textureIndex, ChannelSources { white, toneLow[channel], leakFast[channel], leakSlow[channel], crackle[channel] });
+            slowLeaks[channel][n] = leakSlow[channel];
+        }
     }
 
-    return { outputs[0], outputs[1] };
+    const float* inputs[2] { inL, inR };
+    float* outputs[2] { outL, outR };
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        for (int n = 0; n < count; ++n)
+        {
+            const float x = inputs[channel][n];
+            const float s = textures[channel][n];
+            followEnvelope (duckEnv[channel], x, duck.attack, duck.release);
+
+            const float colored = ((tone * 0.006f + 1.4f) * s - slowLeaks[channel][n] * 0.4f - s) * (color * 0.01f) + s;
+            outputs[channel][n] = gain * colored / (duct * 0.24f * duckEnv[channel] + 1.0f) + x;
+        }
+    }
 }

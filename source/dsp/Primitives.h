@@ -34,10 +34,25 @@ private:
     Result result {};
 };
 
+// The most samples the frame hands a module at once; modules size their scratch arrays by it.
+constexpr int maxChunkSize = 128;
+
 struct StereoSample
 {
     float left = 0.0f;
     float right = 0.0f;
+};
+
+// Gives a module that processes blocks of samples the one-sample step that the frame calls while knobs ramp.
+template <typename Module>
+struct BlockModule
+{
+    StereoSample process (float inL, float inR) noexcept
+    {
+        StereoSample out;
+        static_cast<Module&> (*this).process (&inL, &inR, &out.left, &out.right, 1);
+        return out;
+    }
 };
 
 // Circular delay line of 160 ms plus 8 samples, read at a fractional delay with linear interpolation.

@@ -61,10 +61,14 @@ namespace
                 return;
 
             setKnobs (module, values.steady + firstKnob);
+            setChoice();
+            float wetL[maxChunkSize];
+            float wetR[maxChunkSize];
+            module.process (left, right, wetL, wetR, count);
             for (int n = 0; n < count; ++n)
             {
-                setChoice();
-                processCrossfaded (module, amount, left[n], right[n]);
+                left[n] = left[n] + amount * (wetL[n] - left[n]);
+                right[n] = right[n] + amount * (wetR[n] - right[n]);
             }
             return;
         }

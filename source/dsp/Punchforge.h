@@ -3,8 +3,10 @@
 #include "dsp/Primitives.h"
 
 // Transient shaper followed by one of five driven waveshaper curves.
-struct PunchforgeState
+struct PunchforgeState : BlockModule<PunchforgeState>
 {
+    using BlockModule::process;
+
     double sampleRate = 48000.0;
     float drive = 0.0f;
     float punch = 0.0f;
@@ -29,7 +31,8 @@ struct PunchforgeState
     }
 
     void prepare (double newSampleRate);
-    StereoSample process (float inL, float inR) noexcept;
+    // Processes count samples, at most maxChunkSize, with the knobs held.
+    void process (const float* inL, const float* inR, float* outL, float* outR, int count) noexcept;
 
     // Makes every cached coefficient be computed afresh on the next sample.
     void forgetCoefficients() noexcept;
@@ -40,7 +43,7 @@ private:
     RecomputedOnChange<float, 2> releaseCoefficient;
 };
 
-inline StereoSample PunchforgeState::process (float inL, float inR) noexcept
+inline void PunchforgeState::process (const float* inL, const float* inR, float* outL, float* outR, int count) noexcept
 {
     const float k = drive * 0.09f + 1.0f;
     const float sk = driveRoot.get ({ k }, [k] { return std::sqrt (k); });
@@ -53,23 +56,31 @@ inline StereoSample PunchforgeState::process (float inL, float inR) noexcept
     const float punchGain = punch * 0.09f;
     const float wet = drive * 0.01f;
 
-    const float inputs[2] { inL, inR };
-    float outputs[2] {};
+    const float* inputs[2] { inL, inR };
+    float* outputs[2] { outL, outR };
     for (int channel = 0; channel < 2; ++channel)
     {
-        const float x = inputs[channel];
+        const float* x = inputs[channel];
+        float* out = outputs[channel];
 
         // Plain one-poles on |x|: the gain rises while the fast envelope is above the slow one.
-        onePoleStep (fastEnv[channel], std::abs (x), fastCoefficient);
-        onePoleStep (slowEnv[channel], std::abs (x), slowCoefficient);
-        const float e = (std::max (fastEnv[channel] - slowEnv[channel], 0.0f) * punchGain + 1.0f) * x;
+        float shaped[maxChunkSize];
+        for (int n = 0; n < count; ++n)
+        {
+            onePoleStep (fastEnv[channel], std::abs (x[n]), fastCoefficient);
+            onePoleStep (slowEnv[channel], std::abs (x[n]), slowCoefficient);
+            shaped[n] = (std::max (fastEnv[channel] - slowEnv[channel], 0.0f) * punchGain + 1.0f) * x[n];
+        }
 
-        const float shaped = shape (shaperIndex, e, prevDriven[channel], k, sk);
-        outputs[channel] = e + (shaped - e) * wet;
-
-        // Kept for every curve, so switching to "Soft clip" starts from a fresh previous value.
-        prevDriven[channel] = e;
+        // The curve of each sample depends only on the shaped input, so the calls run side by side.
+        // The previous value is kept for every curve, so switching to "Soft clip" starts from a fresh one.
+        float previous = prevDriven[channel];
+        for (int n = 0; n < count; ++n)
+        {
+            const float e = shaped[n];
+            out[n] = e + (shape (shaperIndex, e, previous, k, sk) - e) * wet;
+            previous = e;
+        }
+        prevDriven[channel] = previous;
     }
-
-    return { outputs[0], outputs[1] };
 }

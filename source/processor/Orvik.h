@@ -84,7 +84,7 @@ public:
 private:
     // The block is processed in chunks: each module runs over a whole chunk before the next one starts,
     // which keeps its code and coefficients hot and lets consecutive samples overlap in the CPU.
-    static constexpr int chunkSize = 128;
+    static constexpr int chunkSize = maxChunkSize;
     std::array<std::array<float, chunkSize>, ParameterIndex::count> rampValues {};
 
     void processChunk (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int count,
