@@ -45,39 +45,61 @@ inline void BlazzerState::process (const float* inL, const float* inR, float* ou
                                   onePoleFromCorner (5500.0, sampleRate) };
     });
 
+    // Each pass runs both channels side by side. The envelope is the only recurrence before the tanh terms;
+    // the gain and the combination of the terms are plain per-sample arithmetic that the compiler vectorises.
     const float* inputs[2] { inL, inR };
     float* outputs[2] { outL, outR };
-    for (int channel = 0; channel < 2; ++channel)
-    {
-        const float* x = inputs[channel];
-        float* out = outputs[channel];
-        float xc[maxChunkSize];
-        float saturated[maxChunkSize];
+    float levels[2][maxChunkSize];
+    float xc[2][maxChunkSize];
+    float t1[2][maxChunkSize];
+    float t2[2][maxChunkSize];
 
+    float level[2] { env[0], env[1] };
+    for (int n = 0; n < count; ++n)
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            followEnvelope (level[channel], inputs[channel][n], rate.envelopeAttack, rate.envelopeRelease);
+            levels[channel][n] = level[channel];
+        }
+    env[0] = level[0];
+    env[1] = level[1];
+
+    for (int channel = 0; channel < 2; ++channel)
         for (int n = 0; n < count; ++n)
         {
-            followEnvelope (env[channel], x[n], rate.envelopeAttack, rate.envelopeRelease);
-            const float gainReduction = std::sqrt (env[channel] * depth * env[channel] + 1.0f);
-            xc[n] = (1.0f / gainReduction) * x[n];
+            const float gainReduction = std::sqrt (levels[channel][n] * depth * levels[channel][n] + 1.0f);
+            xc[channel][n] = (1.0f / gainReduction) * inputs[channel][n];
         }
 
-        // Two-point biased tanh; subtracting tanhf(bias) keeps silence at exactly 0. The terms depend on the
-        // compressed input only, so the calls of successive samples run side by side.
+    // Two-point biased tanh; the calls of successive samples overlap.
+    for (int channel = 0; channel < 2; ++channel)
+    {
         float previous = prevIn[channel];
         for (int n = 0; n < count; ++n)
         {
-            const float t1 = tanhf ((xc[n] + previous) * 0.5f * k + bias);
-            const float t2 = tanhf (k * xc[n] + bias);
-            previous = xc[n];
-            saturated[n] = ((t1 - tb) / sk + (t2 - tb) / sk) * 0.5f;
+            t1[channel][n] = tanhf ((xc[channel][n] + previous) * 0.5f * k + bias);
+            t2[channel][n] = tanhf (k * xc[channel][n] + bias);
+            previous = xc[channel][n];
         }
         prevIn[channel] = previous;
+    }
 
+    // Subtracting tanhf(bias) keeps silence at exactly 0.
+    for (int channel = 0; channel < 2; ++channel)
         for (int n = 0; n < count; ++n)
         {
-            const float y = xc[n] + (saturated[n] - xc[n]) * amount;
-            onePoleStep (tiltLow[channel], y, rate.tilt);
-            out[n] = y + (y - tiltLow[channel]) * (tone - 50.0f) * 0.014f;
+            const float saturated = ((t1[channel][n] - tb) / sk + (t2[channel][n] - tb) / sk) * 0.5f;
+            xc[channel][n] = xc[channel][n] + (saturated - xc[channel][n]) * amount;
         }
-    }
+
+    float low[2] { tiltLow[0], tiltLow[1] };
+    for (int n = 0; n < count; ++n)
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            const float y = xc[channel][n];
+            onePoleStep (low[channel], y, rate.tilt);
+            outputs[channel][n] = y + (y - low[channel]) * (tone - 50.0f) * 0.014f;
+        }
+    tiltLow[0] = low[0];
+    tiltLow[1] = low[1];
 }

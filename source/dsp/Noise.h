@@ -101,18 +101,20 @@ inline void NoiseState::process (const float* inL, const float* inR, float* outL
         }
     }
 
+    // The ducking follows the signal; both channels run side by side, their envelopes held in locals.
     const float* inputs[2] { inL, inR };
     float* outputs[2] { outL, outR };
-    for (int channel = 0; channel < 2; ++channel)
-    {
-        for (int n = 0; n < count; ++n)
+    float duckLevel[2] { duckEnv[0], duckEnv[1] };
+    for (int n = 0; n < count; ++n)
+        for (int channel = 0; channel < 2; ++channel)
         {
             const float x = inputs[channel][n];
             const float s = textures[channel][n];
-            followEnvelope (duckEnv[channel], x, duck.attack, duck.release);
+            followEnvelope (duckLevel[channel], x, duck.attack, duck.release);
 
             const float colored = ((tone * 0.006f + 1.4f) * s - slowLeaks[channel][n] * 0.4f - s) * (color * 0.01f) + s;
-            outputs[channel][n] = gain * colored / (duct * 0.24f * duckEnv[channel] + 1.0f) + x;
+            outputs[channel][n] = gain * colored / (duct * 0.24f * duckLevel[channel] + 1.0f) + x;
         }
-    }
+    duckEnv[0] = duckLevel[0];
+    duckEnv[1] = duckLevel[1];
 }

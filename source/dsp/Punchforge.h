@@ -56,29 +56,36 @@ inline void PunchforgeState::process (const float* inL, const float* inR, float*
     const float punchGain = punch * 0.09f;
     const float wet = drive * 0.01f;
 
+    // Plain one-poles on |x|: the gain rises while the fast envelope is above the slow one. Both channels
+    // run side by side, their envelopes held in locals meanwhile.
     const float* inputs[2] { inL, inR };
     float* outputs[2] { outL, outR };
+    float shaped[2][maxChunkSize];
+    float fast[2] { fastEnv[0], fastEnv[1] };
+    float slow[2] { slowEnv[0], slowEnv[1] };
+    for (int n = 0; n < count; ++n)
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            const float x = inputs[channel][n];
+            onePoleStep (fast[channel], std::abs (x), fastCoefficient);
+            onePoleStep (slow[channel], std::abs (x), slowCoefficient);
+            shaped[channel][n] = (std::max (fast[channel] - slow[channel], 0.0f) * punchGain + 1.0f) * x;
+        }
     for (int channel = 0; channel < 2; ++channel)
     {
-        const float* x = inputs[channel];
-        float* out = outputs[channel];
+        fastEnv[channel] = fast[channel];
+        slowEnv[channel] = slow[channel];
+    }
 
-        // Plain one-poles on |x|: the gain rises while the fast envelope is above the slow one.
-        float shaped[maxChunkSize];
-        for (int n = 0; n < count; ++n)
-        {
-            onePoleStep (fastEnv[channel], std::abs (x[n]), fastCoefficient);
-            onePoleStep (slowEnv[channel], std::abs (x[n]), slowCoefficient);
-            shaped[n] = (std::max (fastEnv[channel] - slowEnv[channel], 0.0f) * punchGain + 1.0f) * x[n];
-        }
-
-        // The curve of each sample depends only on the shaped input, so the calls run side by side.
-        // The previous value is kept for every curve, so switching to "Soft clip" starts from a fresh one.
+    // The curve of each sample depends only on the shaped input, so the calls of successive samples overlap.
+    // The previous value is kept for every curve, so switching to "Soft clip" starts from a fresh one.
+    for (int channel = 0; channel < 2; ++channel)
+    {
         float previous = prevDriven[channel];
         for (int n = 0; n < count; ++n)
         {
-            const float e = shaped[n];
-            out[n] = e + (shape (shaperIndex, e, previous, k, sk) - e) * wet;
+            const float e = shaped[channel][n];
+            outputs[channel][n] = e + (shape (shaperIndex, e, previous, k, sk) - e) * wet;
             previous = e;
         }
         prevDriven[channel] = previous;
