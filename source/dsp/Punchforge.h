@@ -17,19 +17,6 @@ struct PunchforgeState : BlockModule<PunchforgeState>
     float slowEnv[2] {};
     float prevDriven[2] {};
 
-    // The driven curve chosen by SHAPER, normalised by 1/sqrt(k); unknown indices fall back to "Soft clip".
-    static float shape (int shaperIndex, float e, float previous, float k, float sk) noexcept
-    {
-        switch (shaperIndex)
-        {
-            case 1:  return juce::jlimit (-1.0f, 1.0f, k * e) / sk;                           // Hard clip
-            case 2:  return (tanhf (k * e + 0.35f) - tanhf (0.35f)) / sk;                     // Tube: offset tanh, rest point at 0
-            case 3:  return asinf (sinf (k * e)) * 0.63661975f / sk;                          // Fold: triangle of peak 1
-            case 4:  return sinf (k * e) / sk;                                                // Sine
-            default: return (tanhf ((e + previous) * 0.5f * k) + tanhf (k * e)) * 0.5f / sk; // Soft clip, two-point
-        }
-    }
-
     void prepare (double newSampleRate);
     // Processes count samples, at most maxChunkSize, with the knobs held.
     void process (const float* inL, const float* inR, float* outL, float* outR, int count) noexcept;
@@ -38,6 +25,8 @@ struct PunchforgeState : BlockModule<PunchforgeState>
     void forgetCoefficients() noexcept;
 
 private:
+    void applyCurve (const float* e, float* curve, int count, float previous, float k, float sk) const noexcept;
+
     RecomputedOnChange<float> driveRoot;
     RecomputedOnChange<float, 2> attackCoefficient;
     RecomputedOnChange<float, 2> releaseCoefficient;
@@ -77,17 +66,69 @@ inline void PunchforgeState::process (const float* inL, const float* inR, float*
         slowEnv[channel] = slow[channel];
     }
 
-    // The curve of each sample depends only on the shaped input, so the calls of successive samples overlap.
-    // The previous value is kept for every curve, so switching to "Soft clip" starts from a fresh one.
     for (int channel = 0; channel < 2; ++channel)
     {
-        float previous = prevDriven[channel];
+        const float* e = shaped[channel];
+        float curve[maxChunkSize];
+        applyCurve (e, curve, count, prevDriven[channel], k, sk);
+
+        // The previous value is kept for every curve, so switching to "Soft clip" starts from a fresh one.
+        if (count > 0)
+            prevDriven[channel] = e[count - 1];
+
         for (int n = 0; n < count; ++n)
+            outputs[channel][n] = e[n] + (curve[n] - e[n]) * wet;
+    }
+}
+
+// The driven curve chosen by SHAPER, normalised by 1/sqrt(k); unknown indices fall back to "Soft clip".
+// The curve of each sample depends only on the shaped input, so the curve runs over the whole chunk: the
+// library calls in loops of their own, the arithmetic around them in loops that the compiler vectorises.
+inline void PunchforgeState::applyCurve (const float* e, float* curve, int count, float previous, float k, float sk) const noexcept
+{
+    switch (shaperIndex)
+    {
+        case 1: // Hard clip
+            for (int n = 0; n < count; ++n)
+                curve[n] = juce::jlimit (-1.0f, 1.0f, k * e[n]) / sk;
+            return;
+
+        case 2: // Tube: offset tanh, rest point at 0
         {
-            const float e = shaped[channel][n];
-            outputs[channel][n] = e + (shape (shaperIndex, e, previous, k, sk) - e) * wet;
-            previous = e;
+            const float rest = tanhf (0.35f);
+            for (int n = 0; n < count; ++n)
+                curve[n] = tanhf (k * e[n] + 0.35f);
+            for (int n = 0; n < count; ++n)
+                curve[n] = (curve[n] - rest) / sk;
+            return;
         }
-        prevDriven[channel] = previous;
+
+        case 3: // Fold: triangle of peak 1
+            for (int n = 0; n < count; ++n)
+                curve[n] = asinf (sinf (k * e[n]));
+            for (int n = 0; n < count; ++n)
+                curve[n] = curve[n] * 0.63661975f / sk;
+            return;
+
+        case 4: // Sine
+            for (int n = 0; n < count; ++n)
+                curve[n] = sinf (k * e[n]);
+            for (int n = 0; n < count; ++n)
+                curve[n] = curve[n] / sk;
+            return;
+
+        default: // Soft clip, two-point
+        {
+            float midpoints[maxChunkSize];
+            for (int n = 0; n < count; ++n)
+            {
+                midpoints[n] = tanhf ((e[n] + previous) * 0.5f * k);
+                curve[n] = tanhf (k * e[n]);
+                previous = e[n];
+            }
+            for (int n = 0; n < count; ++n)
+                curve[n] = (midpoints[n] + curve[n]) * 0.5f / sk;
+            return;
+        }
     }
 }
