@@ -280,11 +280,12 @@ TEST (ProcessingFrame, ABlockBeforeAnyPrepareRunsTheMasterSectionOnly)
         ASSERT_NEAR (buffer.getSample (0, n), gain * input.getSample (0, n), 1.0e-6f) << n;
 }
 
-TEST (ProcessingFrame, CachedCoefficientsGiveExactlyThePerSampleArithmetic)
+TEST (ProcessingFrame, ChunksAndCachedCoefficientsGiveExactlyThePerSampleArithmetic)
 {
-    // One processor keeps its coefficients while their inputs stay the same; the reference forgets them
-    // before every sample, which is the plain per-sample arithmetic. Settings change at block
-    // boundaries, so the smoothers ramp for 15 ms and then settle.
+    // One processor runs its modules over whole chunks and keeps its coefficients while their inputs stay
+    // the same; the reference is handed one sample per block and forgets its coefficients before every
+    // sample, which is the plain per-sample arithmetic. Settings change at block boundaries, so the
+    // smoothers ramp for 15 ms (where modules step sample by sample) and then settle.
     Orvik cached, reference;
     for (auto* processor : { &cached, &reference })
     {
