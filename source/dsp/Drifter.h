@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/Primitives.h"
+#include "dsp/SweepSine.h"
 
 // Wow, flutter and random drift of one modulated delay shared by both channels.
 struct DrifterState : BlockModule<DrifterState>
@@ -48,10 +49,17 @@ inline void DrifterState::process (const float* inL, const float* inR, float* ou
             lfoPhase = lfoPhase - 6.283185;
 
         // Flutter runs at eleven times the wow frequency; all three terms are non-negative.
-        const double delaySeconds = (std::sin (lfoPhase * 11.0) + 1.0) * (static_cast<double> (flutter) * 6e-06)
-                                  + (std::sin (lfoPhase) + 1.0) * (static_cast<double> (wow) * 5.5e-05)
-                                  + static_cast<double> (randomAmount) * 2.5e-05 * static_cast<double> (drift + 1.0f);
-        delays[n] = static_cast<float> (delaySeconds * sampleRate);
+        const double driftSeconds = static_cast<double> (randomAmount) * 2.5e-05 * static_cast<double> (drift + 1.0f);
+        const auto delayFromSines = [this, driftSeconds] (double flutterSine, double wowSine) {
+            const double delaySeconds = (flutterSine + 1.0) * (static_cast<double> (flutter) * 6e-06)
+                                      + (wowSine + 1.0) * (static_cast<double> (wow) * 5.5e-05)
+                                      + driftSeconds;
+            return static_cast<float> (delaySeconds * sampleRate);
+        };
+
+        // With both depths at or above 0 the delay grows with each sine, as the fast path needs.
+        delays[n] = flutter >= 0.0f && wow >= 0.0f ? SweepSine::delayFromSines (lfoPhase * 11.0, lfoPhase, delayFromSines)
+                                                   : delayFromSines (std::sin (lfoPhase * 11.0), std::sin (lfoPhase));
     }
 
     for (int n = 0; n < count; ++n)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/Primitives.h"
+#include "dsp/SweepSine.h"
 
 // Doubler: two slowly swept delays, rebuilt in mid/side form.
 struct DuovoxState : BlockModule<DuovoxState>
@@ -25,8 +26,8 @@ inline void DuovoxState::process (const float* inL, const float* inR, float* out
     // Sweep depth in seconds: DETUNE x 0.75 ms either side of a 24 ms centre.
     const double depth = static_cast<double> (detune * 0.00075f);
 
-    // The sweep does not depend on the signal: all its delays are worked out first, so the sin calls of
-    // successive samples run side by side.
+    // The sweep does not depend on the signal: all its delays are worked out first.
+    const auto delayFromSine = [depth, this] (double sine) { return static_cast<float> ((sine * depth + 0.024) * sampleRate); };
     float delays[2][maxChunkSize];
     for (int n = 0; n < count; ++n)
     {
@@ -34,7 +35,7 @@ inline void DuovoxState::process (const float* inL, const float* inR, float* out
         {
             // PHASE offsets the right channel's sweep by up to about half a cycle.
             const double sweepPhase = static_cast<double> (static_cast<float> (channel) * phase) * 0.0314159 + lfoPhase;
-            delays[channel][n] = static_cast<float> ((std::sin (sweepPhase) * depth + 0.024) * sampleRate);
+            delays[channel][n] = SweepSine::delayFromSine (sweepPhase, delayFromSine);
         }
 
         lfoPhase = lfoPhase + 0.8 / sampleRate;
