@@ -83,17 +83,18 @@ inline void NoiseState::process (const float* inL, const float* inR, float* outL
     // white sample and its crackle chance before the next channel draws.
     float textures[2][maxChunkSize];
     float slowLeaks[2][maxChunkSize];
+    InlineDraws draws (random);
     for (int n = 0; n < count; ++n)
     {
         for (int channel = 0; channel < 2; ++channel)
         {
-            const float white = bipolar (random);
+            const float white = draws.bipolar();
             onePoleStep (toneLow[channel], white, toneLowCoefficient);
             leakFast[channel] = white * 0.16f + leakFast[channel] * 0.975f;
             leakSlow[channel] = white * 0.045f + leakSlow[channel] * 0.996f;
             crackle[channel] = crackle[channel] * 0.55f;
 
-            if (crackleChance > random.nextFloat())
+            if (crackleChance > draws.nextFloat())
                 crackle[channel] = white + white + crackle[channel];
 
             textures[channel][n] = textureValue (textureIndex, ChannelSources { white, toneLow[channel], leakFast[channel], leakSlow[channel], crackle[channel] });

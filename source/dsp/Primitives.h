@@ -137,3 +137,27 @@ inline float bipolar (juce::Random& random) noexcept
 {
     return 2.0f * random.nextFloat() - 1.0f;
 }
+
+// The draws of a juce::Random, made inline for a module's inner loop: the generator's own 48-bit linear
+// congruential step and float conversion, on a copy of its seed that is handed back at the end of scope.
+class InlineDraws
+{
+public:
+    explicit InlineDraws (juce::Random& source) noexcept : random (source), seed (source.getSeed()) {}
+    ~InlineDraws() { random.setSeed (seed); }
+
+    float nextFloat() noexcept
+    {
+        seed = static_cast<juce::int64> ((static_cast<juce::uint64> (seed) * 0x5deece66dULL + 11) & 0xffffffffffffULL);
+        const auto result = static_cast<float> (static_cast<juce::uint32> (seed >> 16)) / 4294967296.0f;
+        return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
+    }
+
+    float bipolar() noexcept { return 2.0f * nextFloat() - 1.0f; }
+
+private:
+    juce::Random& random;
+    juce::int64 seed;
+
+    JUCE_DECLARE_NON_COPYABLE (InlineDraws)
+};

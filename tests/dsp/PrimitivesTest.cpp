@@ -103,3 +103,19 @@ TEST (EnvelopeFollower, RisesWithTheAttackTimeAndFallsWithTheRelease)
     followEnvelope (level, 0.0f, 0.005, 0.12, rate);
     EXPECT_EQ (level, risen + (0.0f - risen) * release);
 }
+
+TEST (InlineDraws, GiveTheGeneratorsOwnSequenceAndHandBackItsSeed)
+{
+    for (juce::int64 seed : { 0LL, 1LL, 458LL, 51932LL, 0xffffffffffffLL, -7LL })
+    {
+        juce::Random generator (seed), copy (seed);
+        {
+            InlineDraws draws (copy);
+            for (int n = 0; n < 10000; ++n)
+                ASSERT_EQ (draws.nextFloat(), generator.nextFloat()) << seed << " " << n;
+            ASSERT_EQ (draws.bipolar(), 2.0f * generator.nextFloat() - 1.0f);
+        }
+        EXPECT_EQ (copy.getSeed(), generator.getSeed());
+        EXPECT_EQ (copy.nextFloat(), generator.nextFloat());
+    }
+}
