@@ -42,10 +42,11 @@ namespace
         right = right + amount * (out.right - right);
     }
 
-    // Runs one module over a chunk behind its ON x MIX crossfade. On a sample whose amount is 0 the module
-    // is not called at all, so its state (delay lines, envelopes, random sequence) stands still.
-    // setChoice runs right before each call, for the modules that read a choice parameter. Every module's
-    // process is defined in its header, so it compiles into these loops.
+    // Runs one module over a chunk behind its ON x MIX crossfade. While its six parameters are steady the
+    // module gets the whole chunk in one call; while they ramp it steps sample by sample with that sample's
+    // knobs. On a sample whose amount is 0 the module is not called at all, so its state (delay lines,
+    // envelopes, random sequence) stands still. setChoice reads a module's choice parameter before each
+    // call. Every module's process is defined in its header, so it compiles into these loops.
     template <typename Module, typename SetChoice>
     void runModule (Module& module, int moduleIndex, const ChunkValues& values, float* left, float* right, int count,
                     SetChoice&& setChoice) noexcept
