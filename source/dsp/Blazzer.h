@@ -89,14 +89,14 @@ inline void BlazzerState::process (const float* inL, const float* inR, float* ou
         for (int n = 0; n < count; ++n)
         {
             const float saturated = ((t1[channel][n] - tb) / sk + (t2[channel][n] - tb) / sk) * 0.5f;
-            xc[channel][n] = xc[channel][n] + (saturated - xc[channel][n]) * amount;
+            outputs[channel][n] = xc[channel][n] + (saturated - xc[channel][n]) * amount;
         }
 
     float low[2] { tiltLow[0], tiltLow[1] };
     for (int n = 0; n < count; ++n)
         for (int channel = 0; channel < 2; ++channel)
         {
-            const float y = xc[channel][n];
+            const float y = outputs[channel][n];
             onePoleStep (low[channel], y, rate.tilt);
             outputs[channel][n] = y + (y - low[channel]) * (tone - 50.0f) * 0.014f;
         }

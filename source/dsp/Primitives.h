@@ -118,15 +118,7 @@ inline void onePoleStep (float& state, float x, float coefficient) noexcept
     state = state + (x - state) * coefficient;
 }
 
-// Follows |x| with the attack time while it rises above the level, the release time otherwise.
-inline void followEnvelope (float& level, float x, double attackSeconds, double releaseSeconds, double sampleRate) noexcept
-{
-    const float magnitude = std::abs (x);
-    const double tau = magnitude > level ? attackSeconds : releaseSeconds;
-    onePoleStep (level, magnitude, onePoleFromSeconds (tau, sampleRate));
-}
-
-// The same follower with both coefficients already made.
+// Follows |x| with the attack coefficient while it rises above the level, the release coefficient otherwise.
 inline void followEnvelope (float& level, float x, float attackCoefficient, float releaseCoefficient) noexcept
 {
     const float magnitude = std::abs (x);

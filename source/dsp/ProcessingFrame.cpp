@@ -103,6 +103,7 @@ void Orvik::prepareToPlay (double newSampleRate, int)
     bitgnaw.prepare (newSampleRate);
     blazzer.prepare (newSampleRate);
 
+    tonusCoefficient = onePoleFromCorner (4400.0, sampleRate);
     tonusLowLeft = 0.0f;
     tonusLowRight = 0.0f;
     scopeDecimation = 0;
@@ -149,9 +150,9 @@ void Orvik::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
     float steady[ParameterIndex::count];
     const float* ramps[ParameterIndex::count];
     const int numSamples = buffer.getNumSamples();
-    for (int start = 0; start < numSamples; start += chunkSize)
+    for (int start = 0; start < numSamples; start += maxChunkSize)
     {
-        const int count = juce::jmin (chunkSize, numSamples - start);
+        const int count = juce::jmin (maxChunkSize, numSamples - start);
         for (size_t s = 0; s < smoothers.size(); ++s)
         {
             steady[s] = smoothers[s].getTargetValue();
@@ -172,8 +173,9 @@ void Orvik::processChunk (const float* inLeft, const float* inRight, float* outL
                           const float* steady, const float* const* ramps) noexcept
 {
     const ChunkValues values { steady, ramps };
-    float left[chunkSize];
-    float right[chunkSize];
+    const float tiltCoefficient = tonusCoefficient; // a local, so the output stores cannot make it be read again
+    float left[maxChunkSize];
+    float right[maxChunkSize];
     std::copy (inLeft, inLeft + count, left);
     std::copy (inRight, inRight + count, right);
 
@@ -193,9 +195,6 @@ void Orvik::processChunk (const float* inLeft, const float* inRight, float* outL
         runModule (blazzer, ModuleIndex::blazzer, values, left, right, count, noChoice);
     }
 
-    // The tilt corner depends only on the rate: 4400 rad/s, about 700 Hz.
-    const float tonusCoefficient = onePoleFromCorner (4400.0, sampleRate);
-
     for (int n = 0; n < count; ++n)
     {
         // The dry signal is read before this sample's output is written: the buffer may be processed in place.
@@ -208,8 +207,8 @@ void Orvik::processChunk (const float* inLeft, const float* inRight, float* outL
 
         const float tonus = values.at (ParameterIndex::tonus, n);
         const float tilt = tonusTilt.get ({ tonus }, [tonus] { return exp2f (tonus * 0.01f); });
-        onePoleStep (tonusLowLeft, wetL, tonusCoefficient);
-        onePoleStep (tonusLowRight, wetR, tonusCoefficient);
+        onePoleStep (tonusLowLeft, wetL, tiltCoefficient);
+        onePoleStep (tonusLowRight, wetR, tiltCoefficient);
         const float yL = tonusLowLeft / tilt + tilt * (wetL - tonusLowLeft);
         const float yR = tonusLowRight / tilt + tilt * (wetR - tonusLowRight);
 

@@ -64,6 +64,7 @@ public:
     double sampleRate = 48000.0;
     bool prepared = false; // the delay lines have no storage until the first prepare
     int scopeDecimation = 0;
+    float tonusCoefficient = onePoleFromCorner (4400.0, 48000.0); // the tilt corner, 4400 rad/s (about 700 Hz)
     float tonusLowLeft = 0.0f;
     float tonusLowRight = 0.0f;
 
@@ -82,10 +83,10 @@ public:
     void forgetCoefficients() noexcept;
 
 private:
-    // The block is processed in chunks: each module runs over a whole chunk before the next one starts,
-    // which keeps its code and coefficients hot and lets consecutive samples overlap in the CPU.
-    static constexpr int chunkSize = maxChunkSize;
-    std::array<std::array<float, chunkSize>, ParameterIndex::count> rampValues {};
+    // The block is processed in chunks of up to maxChunkSize samples: each module runs over a whole chunk
+    // before the next one starts, which keeps its code and coefficients hot and lets consecutive samples
+    // overlap in the CPU. The ramping smoothers' values for one chunk:
+    std::array<std::array<float, maxChunkSize>, ParameterIndex::count> rampValues {};
 
     void processChunk (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int count,
                        const float* steady, const float* const* ramps) noexcept;

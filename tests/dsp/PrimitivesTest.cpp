@@ -96,11 +96,11 @@ TEST (EnvelopeFollower, RisesWithTheAttackTimeAndFallsWithTheRelease)
     const auto release = static_cast<float> (1.0 - std::exp (-1.0 / (0.12 * rate)));
 
     float level = 0.0f;
-    followEnvelope (level, -1.0f, 0.005, 0.12, rate);
+    followEnvelope (level, -1.0f, onePoleFromSeconds (0.005, rate), onePoleFromSeconds (0.12, rate));
     EXPECT_EQ (level, attack);
 
     const float risen = level;
-    followEnvelope (level, 0.0f, 0.005, 0.12, rate);
+    followEnvelope (level, 0.0f, onePoleFromSeconds (0.005, rate), onePoleFromSeconds (0.12, rate));
     EXPECT_EQ (level, risen + (0.0f - risen) * release);
 }
 
