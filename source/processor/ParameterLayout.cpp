@@ -1,5 +1,7 @@
 #include "processor/ParameterLayout.h"
 
+#include "processor/Parameters.h"
+
 const char* const moduleNames[moduleCount] = { "DUOVOX", "NOISE", "DRIFTER", "FOGGO", "PUNCHFORGE", "BITGNAW", "BLAZZER" };
 
 const char* const knobLabels[moduleCount][4] = {
@@ -37,16 +39,14 @@ namespace
         return { 0.0f, 100.0f, 50.0f };
     }
 
-    std::unique_ptr<juce::AudioParameterFloat> makeFloat (const juce::String& id, float minimum, float maximum, float defaultValue)
+    std::unique_ptr<FloatParameter> makeFloat (const juce::String& id, float minimum, float maximum, float defaultValue)
     {
-        return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, id,
-                                                            juce::NormalisableRange<float> (minimum, maximum, 0.01f),
-                                                            defaultValue);
+        return std::make_unique<FloatParameter> (juce::ParameterID { id, 1 }, id, minimum, maximum, defaultValue);
     }
 
-    std::unique_ptr<juce::AudioParameterBool> makeBool (const juce::String& id)
+    std::unique_ptr<SwitchParameter> makeBool (const juce::String& id)
     {
-        return std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 1 }, id, false);
+        return std::make_unique<SwitchParameter> (juce::ParameterID { id, 1 }, id, false);
     }
 }
 
@@ -71,7 +71,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     layout.add (makeFloat ("TONUS", -100.0f, 100.0f, 0.0f));
     layout.add (makeFloat ("OUTPUT", -90.0f, 12.0f, 0.0f));
     layout.add (makeBool ("MONO"));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "TEXTURE", 1 }, "Noise texture", noiseTextureNames, 0));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "SHAPER", 1 }, "Drum shaper", shaperTypeNames, 0));
+    layout.add (std::make_unique<ChoiceParameter> (juce::ParameterID { "TEXTURE", 1 }, "Noise texture", noiseTextureNames, 0));
+    layout.add (std::make_unique<ChoiceParameter> (juce::ParameterID { "SHAPER", 1 }, "Drum shaper", shaperTypeNames, 0));
     return layout;
 }

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "processor/Parameters.h"
+
 // The seven modules in processing order; the index is also the editor's column.
 enum ModuleIndex
 {

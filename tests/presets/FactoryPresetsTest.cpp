@@ -120,7 +120,7 @@ TEST (FactoryPresets, LoadingOneAfterAnotherResetsWhatTheSecondDoesNotList)
     EXPECT_EQ (realValue (processor, "MONO"), 1.0f);
 
     applyFactoryPreset (processor, findFactoryPreset ("13: Air Corridor"));
-    EXPECT_EQ (dynamic_cast<juce::AudioParameterChoice*> (processor.parameters.getParameter ("TEXTURE"))->getCurrentChoiceName(), "Air");
+    EXPECT_EQ (dynamic_cast<ChoiceParameter*> (processor.parameters.getParameter ("TEXTURE"))->getCurrentChoiceName(), "Air");
 
     applyFactoryPreset (processor, nullptr);
     for (int index = 0; index < ParameterIndex::count; ++index)
@@ -161,12 +161,14 @@ TEST (FactoryPresets, OnlyChangedParametersGetAGesture)
     EXPECT_TRUE (again.valueChanges.empty());
 }
 
-TEST (FactoryPresets, ANaNParameterValueCountsAsChanged)
+TEST (FactoryPresets, ANaNSentToAParameterNeitherSticksNorBlocksThePreset)
 {
     Orvik processor;
     auto& output = orvik_test::parameter (processor, ParameterIndex::output);
+    output.setValueNotifyingHost (0.25f);
+    const float before = output.getValue();
     output.setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
-    ASSERT_TRUE (std::isnan (output.getValue()));
+    ASSERT_EQ (output.getValue(), before);
 
     applyFactoryPreset (processor, nullptr);
     EXPECT_EQ (output.getValue(), output.getDefaultValue());

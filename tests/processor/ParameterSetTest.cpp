@@ -1,5 +1,7 @@
 #include "OrvikFixture.h"
 
+#include <limits>
+
 namespace
 {
     enum class Kind { floating, boolean, choice };
@@ -82,9 +84,9 @@ TEST (ParameterSet, KindsRangesDefaultsAndNames)
 
         switch (expected.kind)
         {
-            case Kind::floating: EXPECT_NE (dynamic_cast<juce::AudioParameterFloat*> (p), nullptr); EXPECT_EQ (range.interval, 0.01f); EXPECT_EQ (range.skew, 1.0f); break;
-            case Kind::boolean:  EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (p), nullptr); break;
-            case Kind::choice:   EXPECT_NE (dynamic_cast<juce::AudioParameterChoice*> (p), nullptr); break;
+            case Kind::floating: EXPECT_NE (dynamic_cast<FloatParameter*> (p), nullptr); EXPECT_EQ (range.interval, 0.01f); EXPECT_EQ (range.skew, 1.0f); break;
+            case Kind::boolean:  EXPECT_NE (dynamic_cast<SwitchParameter*> (p), nullptr); break;
+            case Kind::choice:   EXPECT_NE (dynamic_cast<ChoiceParameter*> (p), nullptr); break;
         }
     }
 }
@@ -109,4 +111,78 @@ TEST (ParameterSet, TextsAndSnapping)
     EXPECT_EQ (noiseTextureNames.size(), 10);
     EXPECT_EQ (shaperTypeNames.size(), 5);
     EXPECT_EQ (shaperTypeNames[0], "Soft clip");
+}
+
+namespace
+{
+    // A JUCE parameter of the same kind, range and default as the plug-in's parameter.
+    std::unique_ptr<juce::RangedAudioParameter> juceCounterpart (juce::RangedAudioParameter& p)
+    {
+        const juce::ParameterID id { p.getParameterID(), 1 };
+        const auto& range = p.getNormalisableRange();
+        if (auto* choice = dynamic_cast<ChoiceParameter*> (&p))
+            return std::make_unique<juce::AudioParameterChoice> (id, p.getName (100), choice->choices, 0);
+        if (dynamic_cast<SwitchParameter*> (&p) != nullptr)
+            return std::make_unique<juce::AudioParameterBool> (id, p.getName (100), false);
+        return std::make_unique<juce::AudioParameterFloat> (id, p.getName (100), juce::NormalisableRange<float> (range.start, range.end, 0.01f),
+                                                            p.convertFrom0to1 (p.getDefaultValue()));
+    }
+}
+
+// The plug-in's own parameter kinds show hosts exactly what JUCE's float, bool and choice parameters
+// would: steps, texts, values read from text, and the stored value for every normalised value.
+TEST (ParameterSet, BehavesAsJuceParametersOfTheSameKind)
+{
+    Orvik processor;
+    const float normalisedValues[] { 0.0f, 0.001f, 0.25f, 0.333333f, 0.5f, 0.777777f, 0.999f, 1.0f, -0.5f, 1.5f };
+    const char* texts[] { "12.5", " -3 ", "7 dB", "1e3", "abc", "", "On", "off", "YES", "no", "2", "0.7", "Air", "Tube", "Soft clip" };
+
+    for (int index = 0; index < ParameterIndex::count; ++index)
+    {
+        auto& ours = orvik_test::parameter (processor, index);
+        SCOPED_TRACE (ours.getParameterID());
+        auto theirs = juceCounterpart (ours);
+
+        EXPECT_EQ (ours.getNumSteps(), theirs->getNumSteps());
+        EXPECT_EQ (ours.isDiscrete(), theirs->isDiscrete());
+        EXPECT_EQ (ours.isBoolean(), theirs->isBoolean());
+        EXPECT_EQ (ours.getDefaultValue(), theirs->getDefaultValue());
+
+        for (const float value : normalisedValues)
+        {
+            EXPECT_EQ (ours.getText (value, 0), theirs->getText (value, 0)) << value;
+            EXPECT_EQ (ours.getText (value, 3), theirs->getText (value, 3)) << value;
+            ours.setValue (value);
+            theirs->setValue (value);
+            EXPECT_EQ (ours.getValue(), theirs->getValue()) << value;
+        }
+
+        for (const auto* text : texts)
+            EXPECT_EQ (ours.getValueForText (text), theirs->getValueForText (text)) << text;
+    }
+}
+
+// A NaN or infinite normalised value leaves the parameter, and the value the audio path reads, as they
+// were, whether it comes as a plain set (a host's automation) or through the notifying set.
+TEST (ParameterSet, NonFiniteValuesLeaveEveryParameterAsItWas)
+{
+    Orvik processor;
+    for (int index = 0; index < ParameterIndex::count; ++index)
+    {
+        auto& p = orvik_test::parameter (processor, index);
+        SCOPED_TRACE (p.getParameterID());
+        p.setValueNotifyingHost (0.75f);
+        const float before = p.getValue();
+        const float rawBefore = processor.rawParameterValues[(size_t) index]->load();
+
+        for (const float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                 -std::numeric_limits<float>::infinity() })
+        {
+            p.setValue (bad);
+            EXPECT_EQ (p.getValue(), before);
+            p.setValueNotifyingHost (bad);
+            EXPECT_EQ (p.getValue(), before);
+            EXPECT_EQ (processor.rawParameterValues[(size_t) index]->load(), rawBefore);
+        }
+    }
 }
