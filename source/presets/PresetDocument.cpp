@@ -1,17 +1,11 @@
 #include "presets/PresetDocument.h"
 
+#include "processor/NumberText.h"
+
 #include <algorithm>
 #include <cctype>
-#include <locale.h>
-#include <stdlib.h>
-#include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <vector>
-
-#if JUCE_MAC
- #include <xlocale.h>
-#endif
 
 namespace
 {
@@ -22,32 +16,6 @@ namespace
             if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
                 result.push_back (ranged);
         return result;
-    }
-
-    // strtod in the "C" locale: a host that sets a locale with a decimal comma must not make
-    // "0.5" unreadable.
-    double readNumberInCLocale (const char* text, char** end)
-    {
-       #if JUCE_WINDOWS
-        static const _locale_t cLocale = _create_locale (LC_NUMERIC, "C");
-        if (cLocale != nullptr)
-            return _strtod_l (text, end, cLocale);
-       #elif JUCE_LINUX || JUCE_BSD || JUCE_MAC
-        static const locale_t cLocale = newlocale (LC_NUMERIC_MASK, "C", static_cast<locale_t> (nullptr));
-        if (cLocale != static_cast<locale_t> (nullptr))
-            return strtod_l (text, end, cLocale);
-       #endif
-        return std::strtod (text, end);
-    }
-
-    // The whole trimmed text must be one finite number.
-    bool readWholeFiniteNumber (const juce::String& text, double& number)
-    {
-        const auto trimmed = text.trim();
-        const char* begin = trimmed.toRawUTF8();
-        char* end = nullptr;
-        number = readNumberInCLocale (begin, &end);
-        return end != begin && *end == '\0' && std::isfinite (number);
     }
 
     juce::ValueTree firstChildWithId (const juce::ValueTree& document, const juce::String& id)
@@ -174,15 +142,18 @@ bool loadLenientPresetFile (const juce::File& source, juce::AudioProcessorValueT
 
 void replaceParameterState (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree state)
 {
-    // The parameter tree reads every child that carries a known "id", whatever its type, as a float.
+    // The parameter tree reads every child that carries a known "id", whatever its type, as a float. Each
+    // value is read here and handed over as a number, so the tree never parses the text itself.
     for (auto entry : state)
     {
         auto* parameter = parameters.getParameter (entry["id"].toString());
         if (parameter == nullptr || ! entry.hasProperty ("value"))
             continue;
 
-        if (! std::isfinite (static_cast<float> (entry["value"])))
-            entry.setProperty ("value", parameter->convertFrom0to1 (parameter->getValue()), nullptr);
+        double value = 0.0;
+        if (! readWholeFiniteNumber (entry["value"].toString(), value) || ! std::isfinite (static_cast<float> (value)))
+            value = parameter->convertFrom0to1 (parameter->getValue());
+        entry.setProperty ("value", value, nullptr);
     }
 
     parameters.replaceState (state);

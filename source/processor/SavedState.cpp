@@ -1,6 +1,7 @@
 #include "processor/Orvik.h"
 #include "presets/FactoryPresets.h"
 #include "presets/PresetDocument.h"
+#include "processor/NumberText.h"
 
 namespace
 {
@@ -16,10 +17,11 @@ namespace
         return juce::File::createLegalFileName (name);
     }
 
-    // Read as a 64-bit integer so that a long run of digits clamps to 1 instead of wrapping.
+    // Anything but a number reads as 0; a number is clamped to the two slots, however large.
     int restoredActiveSlot (const juce::var& active)
     {
-        return static_cast<int> (juce::jlimit<juce::int64> (0, 1, static_cast<juce::int64> (active)));
+        double number = 0.0;
+        return readWholeNumber (active.toString(), number) && number >= 1.0 ? 1 : 0;
     }
 
     // A block carries at most one "Other" child, the inactive slot, so that a restore finds that slot

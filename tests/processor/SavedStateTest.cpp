@@ -152,6 +152,8 @@ TEST (SavedState, RestoredNamesAndSlots)
         { "Minus", "-2", true, "Minus", 0 },
         { "Words", "one", true, "Words", 0 },
         { "Huge", "99999999999999999999", true, "Huge", 1 },
+        { "Exponent", "1.1E4294967297", true, "Exponent", 1 },
+        { "Tiny", "1E-4294967297", true, "Tiny", 0 },
     };
 
     for (const auto& testCase : cases)
@@ -283,6 +285,56 @@ TEST (SavedState, NonFiniteValuesKeepThePreviousValueAndTheOutputStaysFinite)
 
     const auto saved = decode (saveState (processor));
     EXPECT_EQ ((float) saved->getChildByAttribute ("id", "OUTPUT")->getDoubleAttribute ("value"), -6.0f);
+}
+
+// Values are read by the plug-in's own decimal reader, through a host block and a lenient ".xml" file
+// alike: a number that does not fit a float, or text that is no plain decimal number, keeps the
+// parameter's value; a number that fits is taken (and clamped to the range, as always).
+TEST (SavedState, ValuesAreReadAsPlainDecimalNumbersOnly)
+{
+    constexpr float kept = -6.0f;
+    const struct
+    {
+        const char* text;
+        float expected;
+    } cases[] {
+        { "1.1E4294967297", kept },
+        { "-1.1E4294967297", kept },
+        { "1E99", kept },
+        { "1e39", kept },
+        { "1E-4294967297", 0.0f },
+        { "-0.0000000000000000000000000000000000000000000000000000001", 0.0f },
+        { "-3.000000000000000000000000000000000000000000000000000001", -3.0f },
+        { "+5", 5.0f },
+        { " 7.5e-1 ", 0.75f },
+        { "99999999999999999999999999999", 12.0f },
+        { "0x10", kept },
+        { "5e", kept },
+        { "5 dB", kept },
+        { "--5", kept },
+        { ".", kept },
+        { "infinity", kept },
+        { "", kept },
+    };
+
+    const auto file = juce::File::createTempFile (".xml");
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE (testCase.text);
+        const auto document = juce::String ("<ORVIK><PARAM id=\"OUTPUT\" value=\"") + testCase.text + "\"/></ORVIK>";
+
+        Orvik fromBlock;
+        setReal (fromBlock, "OUTPUT", kept);
+        restoreState (fromBlock, encode (document));
+        EXPECT_EQ (realValue (fromBlock, "OUTPUT"), testCase.expected);
+
+        Orvik fromFile;
+        setReal (fromFile, "OUTPUT", kept);
+        ASSERT_TRUE (file.replaceWithText (document));
+        ASSERT_TRUE (loadLenientPresetFile (file, fromFile.parameters));
+        EXPECT_EQ (realValue (fromFile, "OUTPUT"), testCase.expected);
+    }
+    file.deleteFile();
 }
 
 TEST (SavedState, OnlyTheFirstOtherChildIsTheSlotAndNoneStaysInTheParameterState)
