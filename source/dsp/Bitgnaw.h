@@ -29,6 +29,12 @@ struct BitgnawState : BlockModule<BitgnawState>
     }
 
     void prepare (double newSampleRate);
+    // True when no signal state (delay lines among the last recentSamples writes, filters, envelopes)
+    // holds NaN or infinity.
+    bool signalStateIsFinite (int recentSamples) const noexcept;
+    // Silences the signal state; the sweeps, random sequences and counters run on.
+    void clearSignalState() noexcept;
+
     // Processes count samples, at most maxChunkSize, with the knobs held.
     void process (const float* inL, const float* inR, float* outL, float* outR, int count) noexcept;
 

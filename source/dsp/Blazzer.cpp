@@ -17,3 +17,19 @@ void BlazzerState::forgetCoefficients() noexcept
     biasOutput.forget();
     driveRoot.forget();
 }
+
+bool BlazzerState::signalStateIsFinite (int recentSamples) const noexcept
+{
+    juce::ignoreUnused (recentSamples);
+    return allFinite (env) && allFinite (tiltLow) && allFinite (prevIn);
+}
+
+void BlazzerState::clearSignalState() noexcept
+{
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        env[channel] = 0.0f;
+        tiltLow[channel] = 0.0f;
+        prevIn[channel] = 0.0f;
+    }
+}

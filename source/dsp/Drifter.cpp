@@ -11,3 +11,17 @@ void DrifterState::prepare (double newSampleRate)
     driftTarget = 0.0f;
     driftCountdown = 0;
 }
+
+bool DrifterState::signalStateIsFinite (int recentSamples) const noexcept
+{
+    bool finite = true;
+    for (const auto& line : lines)
+        finite = finite && line.recentWritesFinite (recentSamples);
+    return finite;
+}
+
+void DrifterState::clearSignalState() noexcept
+{
+    for (auto& line : lines)
+        line.clear();
+}

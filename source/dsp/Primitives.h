@@ -34,6 +34,36 @@ private:
     Result result {};
 };
 
+// True when no value is NaN or infinite. Tests the exponent bits, so the compiler vectorises the loop.
+inline bool allFinite (const float* values, int count) noexcept
+{
+    juce::uint32 nonFinite = 0;
+    for (int n = 0; n < count; ++n)
+    {
+        juce::uint32 bits;
+        std::memcpy (&bits, values + n, sizeof (bits));
+        nonFinite |= (bits & 0x7f800000u) == 0x7f800000u ? 1u : 0u;
+    }
+    return nonFinite == 0;
+}
+
+template <size_t size>
+bool allFinite (const float (&values)[size]) noexcept
+{
+    return allFinite (values, static_cast<int> (size));
+}
+
+// Sets every NaN or infinite value to 0; true when there was one.
+inline bool zeroNonFinite (float* values, int count) noexcept
+{
+    if (allFinite (values, count))
+        return false;
+    for (int n = 0; n < count; ++n)
+        if (! std::isfinite (values[n]))
+            values[n] = 0.0f;
+    return true;
+}
+
 // The most samples the frame hands a module at once; modules size their scratch arrays by it.
 constexpr int maxChunkSize = 128;
 
@@ -71,7 +101,8 @@ public:
     float read (float delay) const noexcept
     {
         const int length = static_cast<int> (buffer.size());
-        const float d = delay < 1.0f ? 1.0f : std::min (delay, static_cast<float> (length - 3));
+        // Written so that NaN reads at 1 and +infinity at the longest delay: never outside the line.
+        const float d = delay >= 1.0f ? std::min (delay, static_cast<float> (length - 3)) : 1.0f;
         const int whole = static_cast<int> (d);
         const float fraction = d - static_cast<float> (whole);
         // Both indices wrap at most once (whole lies in 1 to length - 3), so a compare replaces the modulo.
@@ -92,6 +123,18 @@ public:
     }
 
     int length() const noexcept { return static_cast<int> (buffer.size()); }
+
+    // True when the last count samples written (all of them when count exceeds the length) are finite.
+    bool recentWritesFinite (int count) const noexcept
+    {
+        const int length = static_cast<int> (buffer.size());
+        const int checked = std::min (count, length);
+        const int firstPart = std::min (checked, writePos); // the samples just below the write position
+        return allFinite (buffer.data() + writePos - firstPart, firstPart)
+            && allFinite (buffer.data() + length - (checked - firstPart), checked - firstPart);
+    }
+
+    void clear() noexcept { std::fill (buffer.begin(), buffer.end(), 0.0f); }
 
     std::vector<float> buffer;
     int writePos = 0;

@@ -47,8 +47,9 @@ namespace
     // knobs. On a sample whose amount is 0 the module is not called at all, so its state (delay lines,
     // envelopes, random sequence) stands still. setChoice reads a module's choice parameter before each
     // call. Every module's process is defined in its header, so it compiles into these loops.
+    // Returns true when the module was called for at least one sample.
     template <typename Module, typename SetChoice>
-    void runModule (Module& module, int moduleIndex, const ChunkValues& values, float* left, float* right, int count,
+    bool runModule (Module& module, int moduleIndex, const ChunkValues& values, float* left, float* right, int count,
                     SetChoice&& setChoice) noexcept
     {
         const int on = ParameterIndex::onSwitch (moduleIndex);
@@ -59,7 +60,7 @@ namespace
         {
             const float amount = values.steady[on] * values.steady[mix] * 0.01f;
             if (! (amount > 0.0f))
-                return;
+                return false;
 
             setKnobs (module, values.steady + firstKnob);
             setChoice();
@@ -71,9 +72,10 @@ namespace
                 left[n] = left[n] + amount * (wetL[n] - left[n]);
                 right[n] = right[n] + amount * (wetR[n] - right[n]);
             }
-            return;
+            return true;
         }
 
+        bool called = false;
         for (int n = 0; n < count; ++n)
         {
             const float amount = values.at (on, n) * values.at (mix, n) * 0.01f;
@@ -85,7 +87,18 @@ namespace
             setKnobs (module, knobs);
             setChoice();
             processCrossfaded (module, amount, left[n], right[n]);
+            called = true;
         }
+        return called;
+    }
+
+    // Clears a module's signal state when it ran in this block and a state of it became non-finite, or
+    // when the block's output did.
+    template <typename Module>
+    void containModule (Module& module, bool ran, bool outputFinite, int numSamples) noexcept
+    {
+        if (! outputFinite || (ran && ! module.signalStateIsFinite (numSamples)))
+            module.clearSignalState();
     }
 
     constexpr auto noChoice = [] {};
@@ -139,17 +152,24 @@ void Orvik::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
     if (numChannels == 0)
         return;
 
+    const int numSamples = buffer.getNumSamples();
     const int rightInput = juce::jlimit (0, numChannels - 1, getTotalNumInputChannels() - 1);
     float* outLeft = buffer.getWritePointer (0);
     float* outRight = buffer.getWritePointer (juce::jmin (1, numChannels - 1));
-    const float* inLeft = buffer.getReadPointer (0);
-    const float* inRight = buffer.getReadPointer (rightInput);
+    float* inLeft = buffer.getWritePointer (0);
+    float* inRight = buffer.getWritePointer (rightInput);
+
+    // A NaN or infinite input sample (an upstream fault) is processed as silence, so it reaches neither
+    // the other channel nor any state.
+    zeroNonFinite (inLeft, numSamples);
+    if (inRight != inLeft)
+        zeroNonFinite (inRight, numSamples);
 
     // A smoother that is not ramping returns its target on every sample; only the ramping ones are stepped,
     // sample by sample, into the chunk's table.
     float steady[ParameterIndex::count];
     const float* ramps[ParameterIndex::count];
-    const int numSamples = buffer.getNumSamples();
+    modulesRun = 0;
     for (int start = 0; start < numSamples; start += maxChunkSize)
     {
         const int count = juce::jmin (maxChunkSize, numSamples - start);
@@ -167,6 +187,26 @@ void Orvik::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 
         processChunk (inLeft + start, inRight + start, outLeft + start, outRight + start, count, steady, ramps);
     }
+
+    containNonFiniteState (numSamples, allFinite (outLeft, numSamples) && allFinite (outRight, numSamples));
+}
+
+void Orvik::containNonFiniteState (int numSamples, bool outputFinite) noexcept
+{
+    const auto ran = [this] (int module) { return (modulesRun & (1u << module)) != 0; };
+    containModule (duovox, ran (ModuleIndex::duovox), outputFinite, numSamples);
+    containModule (noise, ran (ModuleIndex::noise), outputFinite, numSamples);
+    containModule (drifter, ran (ModuleIndex::drifter), outputFinite, numSamples);
+    containModule (foggo, ran (ModuleIndex::foggo), outputFinite, numSamples);
+    containModule (punchforge, ran (ModuleIndex::punchforge), outputFinite, numSamples);
+    containModule (bitgnaw, ran (ModuleIndex::bitgnaw), outputFinite, numSamples);
+    containModule (blazzer, ran (ModuleIndex::blazzer), outputFinite, numSamples);
+
+    if (! outputFinite || ! std::isfinite (tonusLowLeft) || ! std::isfinite (tonusLowRight))
+    {
+        tonusLowLeft = 0.0f;
+        tonusLowRight = 0.0f;
+    }
 }
 
 void Orvik::processChunk (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int count,
@@ -182,17 +222,18 @@ void Orvik::processChunk (const float* inLeft, const float* inRight, float* outL
     // A host that processes before preparing gets the master section only, never an empty delay line.
     if (prepared)
     {
-        runModule (duovox, ModuleIndex::duovox, values, left, right, count, noChoice);
-        runModule (noise, ModuleIndex::noise, values, left, right, count, [this] {
+        const auto noteRun = [this] (int module, bool ran) { modulesRun |= ran ? 1u << module : 0u; };
+        noteRun (ModuleIndex::duovox, runModule (duovox, ModuleIndex::duovox, values, left, right, count, noChoice));
+        noteRun (ModuleIndex::noise, runModule (noise, ModuleIndex::noise, values, left, right, count, [this] {
             noise.textureIndex = juce::jlimit (0, 9, juce::roundToInt (rawParameterValues[ParameterIndex::texture]->load (std::memory_order_relaxed)));
-        });
-        runModule (drifter, ModuleIndex::drifter, values, left, right, count, noChoice);
-        runModule (foggo, ModuleIndex::foggo, values, left, right, count, noChoice);
-        runModule (punchforge, ModuleIndex::punchforge, values, left, right, count, [this] {
+        }));
+        noteRun (ModuleIndex::drifter, runModule (drifter, ModuleIndex::drifter, values, left, right, count, noChoice));
+        noteRun (ModuleIndex::foggo, runModule (foggo, ModuleIndex::foggo, values, left, right, count, noChoice));
+        noteRun (ModuleIndex::punchforge, runModule (punchforge, ModuleIndex::punchforge, values, left, right, count, [this] {
             punchforge.shaperIndex = juce::roundToInt (rawParameterValues[ParameterIndex::shaper]->load (std::memory_order_relaxed));
-        });
-        runModule (bitgnaw, ModuleIndex::bitgnaw, values, left, right, count, noChoice);
-        runModule (blazzer, ModuleIndex::blazzer, values, left, right, count, noChoice);
+        }));
+        noteRun (ModuleIndex::bitgnaw, runModule (bitgnaw, ModuleIndex::bitgnaw, values, left, right, count, noChoice));
+        noteRun (ModuleIndex::blazzer, runModule (blazzer, ModuleIndex::blazzer, values, left, right, count, noChoice));
     }
 
     for (int n = 0; n < count; ++n)

@@ -28,6 +28,12 @@ bool Orvik::isBusesLayoutSupported (const BusesLayout& layouts) const
         && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
 }
 
+void Orvik::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    if (getTotalNumInputChannels() == 1 && buffer.getNumChannels() > 1)
+        buffer.copyFrom (1, 0, buffer, 0, 0, buffer.getNumSamples());
+}
+
 juce::File Orvik::presetFolderLocation()
 {
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)

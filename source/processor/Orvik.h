@@ -31,6 +31,9 @@ public:
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+    // The host's soft bypass: the input unchanged, a mono input on both outputs as processing puts it.
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
 
     double getTailLengthSeconds() const override { return tailSeconds; }
     bool acceptsMidi() const override { return false; }
@@ -87,6 +90,13 @@ private:
     // before the next one starts, which keeps its code and coefficients hot and lets consecutive samples
     // overlap in the CPU. The ramping smoothers' values for one chunk:
     std::array<std::array<float, maxChunkSize>, ParameterIndex::count> rampValues {};
+
+    // Bit m set: module m was called in the present block.
+    juce::uint32 modulesRun = 0;
+
+    // Clears whatever signal state became NaN or infinite in this block (all of it when the output did),
+    // so the next block starts finite. One scan per block, none in the per-sample loops.
+    void containNonFiniteState (int numSamples, bool outputFinite) noexcept;
 
     void processChunk (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int count,
                        const float* steady, const float* const* ramps) noexcept;
