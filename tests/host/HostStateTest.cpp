@@ -2,22 +2,9 @@
 
 namespace
 {
-    juce::MemoryBlock saveState (juce::AudioPluginInstance& instance)
-    {
-        juce::MemoryBlock block;
-        instance.getStateInformation (block);
-        return block;
-    }
-
-    // The hosted state wraps the plug-in's own block as the base64 text of its "IComponent" child.
-    juce::MemoryBlock componentBlock (const juce::MemoryBlock& hostState)
-    {
-        juce::MemoryBlock block;
-        if (auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
-            if (auto* component = head->getChildByName ("IComponent"))
-                block.fromBase64Encoding (component->getAllSubText());
-        return block;
-    }
+    using hosted_plugin::saveState;
+    using hosted_plugin::componentBlock;
+    using hosted_plugin::pluginState;
 
     juce::MemoryBlock withComponentBlock (const juce::MemoryBlock& hostState, const juce::MemoryBlock& component)
     {
@@ -29,12 +16,6 @@ namespace
         juce::MemoryBlock block;
         juce::AudioProcessor::copyXmlToBinary (*head, block);
         return block;
-    }
-
-    std::unique_ptr<juce::XmlElement> pluginState (const juce::MemoryBlock& hostState)
-    {
-        const auto component = componentBlock (hostState);
-        return juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
     }
 
     juce::AudioProcessorParameter* parameterById (juce::AudioPluginInstance& instance, const juce::String& id)

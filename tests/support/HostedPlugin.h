@@ -28,4 +28,28 @@ namespace hosted_plugin
         EXPECT_NE (instance, nullptr) << error;
         return instance;
     }
+
+    inline juce::MemoryBlock saveState (juce::AudioPluginInstance& instance)
+    {
+        juce::MemoryBlock block;
+        instance.getStateInformation (block);
+        return block;
+    }
+
+    // The hosted state wraps the plug-in's own block as the base64 text of its "IComponent" child.
+    inline juce::MemoryBlock componentBlock (const juce::MemoryBlock& hostState)
+    {
+        juce::MemoryBlock block;
+        if (auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+            if (auto* component = head->getChildByName ("IComponent"))
+                block.fromBase64Encoding (component->getAllSubText());
+        return block;
+    }
+
+    // The plug-in's own state, as it would save it into the host's project.
+    inline std::unique_ptr<juce::XmlElement> pluginState (const juce::MemoryBlock& hostState)
+    {
+        const auto component = componentBlock (hostState);
+        return juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
+    }
 }
