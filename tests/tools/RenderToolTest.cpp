@@ -3,6 +3,10 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
 using namespace orvik_test;
 
 namespace
@@ -27,19 +31,31 @@ namespace
         return result;
     }
 
-    void writeWav (const juce::File& file, const juce::AudioBuffer<float>& samples, double rate, int bits)
+    // Writes AIFF for a ".aiff" name, else WAV.
+    void writeAudio (const juce::File& file, const juce::AudioBuffer<float>& samples, double rate, int bits)
     {
         file.deleteFile();
-        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormat> format;
+        if (file.hasFileExtension ("aiff"))
+            format = std::make_unique<juce::AiffAudioFormat>();
+        else
+            format = std::make_unique<juce::WavAudioFormat>();
         auto stream = file.createOutputStream();
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.release(), rate, (unsigned) samples.getNumChannels(), bits, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.release(), rate, (unsigned) samples.getNumChannels(), bits, {}, 0));
         writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples());
     }
 
-    juce::AudioBuffer<float> readWav (const juce::File& file, double& rate)
+    std::unique_ptr<juce::AudioFormatReader> openAudio (const juce::File& file)
     {
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+        juce::AudioFormatManager formats;
+        formats.registerFormat (new juce::WavAudioFormat(), true);
+        formats.registerFormat (new juce::AiffAudioFormat(), false);
+        return std::unique_ptr<juce::AudioFormatReader> (formats.createReaderFor (file));
+    }
+
+    juce::AudioBuffer<float> readAudio (const juce::File& file, double& rate)
+    {
+        auto reader = openAudio (file);
         juce::AudioBuffer<float> samples;
         if (reader == nullptr)
             return samples;
@@ -47,6 +63,15 @@ namespace
         samples.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
         reader->read (&samples, 0, samples.getNumSamples(), 0, true, true);
         return samples;
+    }
+
+    // The "now" text --list-params shows for one parameter.
+    juce::String currentText (const juce::String& listing, const juce::String& id)
+    {
+        for (const auto& line : juce::StringArray::fromLines (listing))
+            if (line.startsWith (id + "  "))
+                return line.fromLastOccurrenceOf ("now ", false, false);
+        return {};
     }
 
     // A short signal that ends in silence, so the render keeps only a short tail.
@@ -76,14 +101,16 @@ TEST (RenderTool, InitPresetReproducesTheInput)
     {
         SCOPED_TRACE (juce::String (c.channels) + " channels at " + juce::String (c.rate));
         const auto input = shortSignal (c.channels, c.rate);
-        writeWav (folder / "in.wav", input, c.rate, 32);
+        writeAudio (folder / "in.wav", input, c.rate, 32);
 
         const auto run = runRender ({ (folder / "in.wav").getFullPathName(), "--preset", "Init Preset", "-o", (folder / "out.wav").getFullPathName() });
         ASSERT_EQ (run.exitCode, 0) << run.output;
         EXPECT_TRUE (run.output.contains ("real time")) << run.output;
+        EXPECT_TRUE (run.output.contains (" dBFS, RMS ")) << run.output;
+        EXPECT_FALSE (run.output.contains ("non-finite")) << run.output;
 
         double rate = 0.0;
-        const auto output = readWav (folder / "out.wav", rate);
+        const auto output = readAudio (folder / "out.wav", rate);
         EXPECT_EQ (rate, c.rate);
         ASSERT_EQ (output.getNumChannels(), 2);
         ASSERT_GE (output.getNumSamples(), input.getNumSamples());
@@ -99,13 +126,13 @@ TEST (RenderTool, FactoryPresetRenderEqualsTheInProcessProcessor)
     constexpr double rate = 48000.0;
     constexpr int blockSize = 333;
     const auto input = shortSignal (2, rate);
-    writeWav (folder / "in.wav", input, rate, 32);
+    writeAudio (folder / "in.wav", input, rate, 32);
 
     const auto run = runRender ({ (folder / "in.wav").getFullPathName(), "-p", "broken clock", "--block", juce::String (blockSize),
                                   "-o", (folder / "out.wav").getFullPathName() });
     ASSERT_EQ (run.exitCode, 0) << run.output;
     double readRate = 0.0;
-    const auto rendered = readWav (folder / "out.wav", readRate);
+    const auto rendered = readAudio (folder / "out.wav", readRate);
 
     Orvik reference;
     applyFactoryPreset (reference, findFactoryPreset ("10: Broken Clock"));
@@ -147,42 +174,211 @@ TEST (RenderTool, SettingsApplyInOrderAndStateRoundTrips)
 TEST (RenderTool, BadInputGivesOneLineErrorAndLeavesFilesAlone)
 {
     RenderFolder folder;
-    writeWav (folder / "in.wav", shortSignal (2, 48000.0), 48000.0, 24);
+    const auto signal = shortSignal (2, 48000.0);
+    writeAudio (folder / "in.wav", signal, 48000.0, 24);
     (folder / "existing.wav").replaceWithText ("keep me");
     (folder / "notes.txt").replaceWithText ("not audio");
     (folder / "folder").createDirectory();
     (folder / "blocker").replaceWithText ("a file where a folder should be");
     const auto in = (folder / "in.wav").getFullPathName();
     const auto existing = (folder / "existing.wav").getFullPathName();
+    const auto fresh = (folder / "fresh.wav").getFullPathName();
+
+    // Inputs holding less audio than their headers declare: cut in half, cut inside the last frame, and an
+    // AIFF whose COMM chunk declares one frame more than its sound data chunk holds.
+    auto rewrite = [&] (const char* name, int bits, const std::function<void (juce::MemoryBlock&)>& change) {
+        writeAudio (folder / name, signal, 48000.0, bits);
+        juce::MemoryBlock data;
+        (folder / name).loadFileAsData (data);
+        change (data);
+        (folder / name).replaceWithData (data.getData(), data.getSize());
+        return (folder / name).getFullPathName();
+    };
+    const auto halfWav = rewrite ("half.wav", 32, [] (juce::MemoryBlock& data) { data.setSize (data.getSize() / 2); });
+    const auto shortWav = rewrite ("short.wav", 24, [] (juce::MemoryBlock& data) { data.setSize (data.getSize() - 3); });
+    const auto shortAiff = rewrite ("short.aiff", 24, [] (juce::MemoryBlock& data) { data.setSize (data.getSize() - 3); });
+    const auto inflatedAiff = rewrite ("inflated.aiff", 24, [] (juce::MemoryBlock& data) {
+        auto* bytes = static_cast<char*> (data.getData());
+        auto* frames = std::search (bytes, bytes + data.getSize(), "COMM", "COMM" + 4) + 10;
+        const auto bigEndianFrames = juce::ByteOrder::swapIfLittleEndian (juce::ByteOrder::bigEndianInt (frames) + 1);
+        std::memcpy (frames, &bigEndianFrames, 4);
+    });
 
     struct Case { juce::StringArray arguments; const char* message; };
     const Case cases[] = {
         { { (folder / "missing.wav").getFullPathName(), "-o", existing }, "input file not found" },
         { { (folder / "notes.txt").getFullPathName(), "-o", existing }, "unsupported audio format" },
+        { { halfWav, "-o", existing }, "input file holds less audio than its header declares" },
+        { { shortWav, "-o", fresh }, "input file holds less audio than its header declares" },
+        { { shortAiff, "-o", fresh }, "input file holds less audio than its header declares" },
+        { { inflatedAiff, "-o", fresh }, "input file holds less audio than its header declares" },
         { { in, "-p", "No Such Preset", "-o", existing }, "unknown preset: No Such Preset" },
         { { in, "-s", "FOGGO DECAYS=2", "-o", existing }, "unknown parameter: FOGGO DECAYS" },
         { { in, "-s", "FOGGO DECAY=9", "-o", existing }, "value out of range for FOGGO DECAY" },
         { { in, "-s", "FOGGO DECAY=2s", "-o", existing }, "not a number for FOGGO DECAY" },
+        { { in, "-s", "DUOVOX ON=0.5", "-o", fresh }, "not a switch setting for DUOVOX ON: 0.5" },
+        { { in, "-s", "MONO=maybe", "-o", fresh }, "not a switch setting for MONO: maybe" },
         { { in, "-f", (folder / "notes.txt").getFullPathName(), "-o", existing }, "not a valid ORVIK preset file" },
         { { in, "--state", (folder / "notes.txt").getFullPathName(), "-o", existing }, "not an ORVIK state block" },
         { { in, "-o", in }, "the output would overwrite the input" },
         { { in, "-o", (folder / "folder").getFullPathName() }, "cannot write output file" },
         { { in, "-o", (folder / "blocker").getChildFile ("out.wav").getFullPathName() }, "cannot write output file" },
+        { { in, "--save-state", (folder / "state.bin").getFullPathName(), "-o", (folder / "out.mp3").getFullPathName() }, "unsupported output format" },
+        { { in, "-o", (folder / "out").getFullPathName() }, "unsupported output format" },
         { { in, "--plugin", (folder / "nowhere.vst3").getFullPathName(), "-o", existing }, "plug-in bundle not found" },
         { { in, "--block", "0" }, "block size must be" },
         { { in, "--bogus" }, "unknown option: --bogus" },
+        { { in, "-p", "-o", fresh }, "missing value after -p" },
+        { { in, "-s", "--24bit", "-o", fresh }, "missing value after -s" },
+        { { in, "-o" }, "missing value after -o" },
+        { { in, "--rate", "44100", "-o", fresh }, "--rate applies only to the demo signal" },
     };
 
     const auto inputBefore = (folder / "in.wav").loadFileAsString();
+    const auto filesBefore = folder.folder.getFile().getNumberOfChildFiles (juce::File::findFiles);
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.arguments.joinIntoString (" "));
         const auto run = runRender (c.arguments);
         EXPECT_NE (run.exitCode, 0);
         EXPECT_TRUE (run.output.startsWith ("orvik-render: ")) << run.output;
+        EXPECT_FALSE (run.output.trim().containsChar ('\n')) << run.output;
         EXPECT_TRUE (run.output.contains (c.message)) << run.output;
         EXPECT_EQ ((folder / "existing.wav").loadFileAsString(), "keep me");
         EXPECT_EQ ((folder / "in.wav").loadFileAsString(), inputBefore);
+        EXPECT_EQ (folder.folder.getFile().getNumberOfChildFiles (juce::File::findFiles), filesBefore) << "nothing is written, no temporary file is left behind";
     }
-    EXPECT_EQ (folder.folder.getFile().getNumberOfChildFiles (juce::File::findFiles), 4) << "no temporary file is left behind";
+}
+
+TEST (RenderTool, OutputFormatFollowsTheExtension)
+{
+    RenderFolder folder;
+    constexpr double rate = 44100.0;
+    const auto input = shortSignal (2, rate);
+    writeAudio (folder / "in.wav", input, rate, 32);
+    writeAudio (folder / "in.aiff", input, rate, 24);
+
+    // JUCE's AIFF writer has no float, so AIFF output is 24-bit with or without --24bit.
+    struct Case { const char* input; const char* output; bool twentyFourBit; const char* format; unsigned bits; bool isFloat; };
+    const Case cases[] = {
+        { "in.wav",  "out.wav",  false, "WAV file",  32, true },
+        { "in.wav",  "out.WAV",  true,  "WAV file",  24, false },
+        { "in.wav",  "out.aiff", false, "AIFF file", 24, false },
+        { "in.wav",  "out.AIF",  true,  "AIFF file", 24, false },
+        { "in.aiff", "from-aiff.wav", false, "WAV file", 32, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.input) + " -> " + c.output);
+        juce::StringArray arguments { (folder / c.input).getFullPathName(), "-p", "Init Preset", "-o", (folder / c.output).getFullPathName() };
+        if (c.twentyFourBit)
+            arguments.add ("--24bit");
+        const auto run = runRender (arguments);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+
+        auto reader = openAudio (folder / c.output);
+        ASSERT_NE (reader, nullptr);
+        EXPECT_EQ (reader->getFormatName(), c.format);
+        EXPECT_EQ (reader->bitsPerSample, c.bits);
+        EXPECT_EQ (reader->usesFloatingPointData, c.isFloat);
+        EXPECT_EQ (reader->sampleRate, rate);
+
+        double readRate = 0.0;
+        const auto output = readAudio (folder / c.output, readRate);
+        ASSERT_EQ (output.getNumChannels(), 2);
+        ASSERT_GE (output.getNumSamples(), input.getNumSamples());
+        for (int channel = 0; channel < 2; ++channel)
+            for (int n = 0; n < input.getNumSamples(); ++n)
+                ASSERT_NEAR (output.getSample (channel, n), input.getSample (channel, n), 1.0e-6f) << n;
+    }
+}
+
+// A float WAV needs an 18-byte format chunk (cbSize 0) and a fact chunk, else readers warn about the header.
+TEST (RenderTool, FloatWavCarriesTheCompleteFloatHeader)
+{
+    RenderFolder folder;
+    constexpr double rate = 44100.0;
+    writeAudio (folder / "in.wav", shortSignal (1, rate), rate, 16);
+    const auto run = runRender ({ (folder / "in.wav").getFullPathName(), "-o", (folder / "out.wav").getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE ((folder / "out.wav").loadFileAsData (bytes));
+    juce::MemoryInputStream in (bytes, false);
+    auto chunkName = [&in] { char name[5] = {}; in.read (name, 4); return juce::String (name); };
+    EXPECT_EQ (chunkName(), "RIFF");
+    EXPECT_EQ (in.readInt(), (int) bytes.getSize() - 8);
+    EXPECT_EQ (chunkName(), "WAVE");
+    EXPECT_EQ (chunkName(), "fmt ");
+    EXPECT_EQ (in.readInt(), 18);
+    EXPECT_EQ (in.readShort(), 3) << "IEEE float";
+    EXPECT_EQ (in.readShort(), 2);
+    EXPECT_EQ (in.readInt(), 44100);
+    EXPECT_EQ (in.readInt(), 44100 * 8);
+    EXPECT_EQ (in.readShort(), 8);
+    EXPECT_EQ (in.readShort(), 32);
+    EXPECT_EQ (in.readShort(), 0) << "cbSize";
+    EXPECT_EQ (chunkName(), "fact");
+    EXPECT_EQ (in.readInt(), 4);
+    const auto frames = in.readInt();
+    EXPECT_EQ (chunkName(), "data");
+    EXPECT_EQ (in.readInt(), frames * 8);
+    EXPECT_EQ (in.getPosition() + frames * 8, (juce::int64) bytes.getSize());
+
+    double readRate = 0.0;
+    EXPECT_EQ (readAudio (folder / "out.wav", readRate).getNumSamples(), frames);
+}
+
+TEST (RenderTool, SwitchesAndChoicesTakeTheirTexts)
+{
+    struct Case { juce::StringArray settings; const char* id; const char* shown; };
+    const Case cases[] = {
+        { { "DUOVOX ON=On" }, "DUOVOX ON", "On" },
+        { { "DUOVOX ON=on" }, "DUOVOX ON", "On" },
+        { { "DUOVOX ON=TRUE" }, "DUOVOX ON", "On" },
+        { { "DUOVOX ON=1" }, "DUOVOX ON", "On" },
+        { { "MONO=on", "MONO=Off" }, "MONO", "Off" },
+        { { "MONO=on", "MONO=OFF" }, "MONO", "Off" },
+        { { "MONO=on", "MONO=false" }, "MONO", "Off" },
+        { { "MONO=on", "MONO=0" }, "MONO", "Off" },
+        { { "TEXTURE=dust" }, "TEXTURE", "Dust" },
+        { { "SHAPER=Hard clip" }, "SHAPER", "Hard clip" },
+        { { "SHAPER=2" }, "SHAPER", "Tube" },
+        { { "OUTPUT=-6" }, "OUTPUT", "-6.00" },
+    };
+    for (const auto& c : cases)
+    {
+        juce::StringArray arguments;
+        for (const auto& setting : c.settings)
+            arguments.addArray ({ "-s", setting });
+        arguments.add ("--list-params");
+        SCOPED_TRACE (arguments.joinIntoString (" "));
+        const auto run = runRender (arguments);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_EQ (currentText (run.output, c.id), c.shown) << run.output;
+    }
+}
+
+// Samples near the float maximum overflow at OUTPUT +12 dB; just below it they stay huge but finite.
+TEST (RenderTool, SummaryReportsNonFiniteOutput)
+{
+    RenderFolder folder;
+    constexpr double rate = 48000.0;
+    juce::AudioBuffer<float> huge (2, 4800);
+    for (int n = 0; n < huge.getNumSamples(); ++n)
+    {
+        huge.setSample (0, n, 3.0e38f);
+        huge.setSample (1, n, -3.0e38f);
+    }
+    writeAudio (folder / "huge.wav", huge, rate, 32);
+
+    const auto overflowing = runRender ({ (folder / "huge.wav").getFullPathName(), "-s", "OUTPUT=12", "-o", (folder / "a.wav").getFullPathName() });
+    ASSERT_EQ (overflowing.exitCode, 0) << overflowing.output;
+    EXPECT_TRUE (overflowing.output.contains ("non-finite samples")) << overflowing.output;
+    EXPECT_FALSE (overflowing.output.contains ("dBFS")) << overflowing.output;
+
+    const auto finite = runRender ({ (folder / "huge.wav").getFullPathName(), "-o", (folder / "b.wav").getFullPathName() });
+    ASSERT_EQ (finite.exitCode, 0) << finite.output;
+    EXPECT_TRUE (finite.output.contains ("peak 769.5/769.5 dBFS, RMS 76")) << finite.output;
+    EXPECT_FALSE (finite.output.contains ("non-finite") || finite.output.contains ("inf")) << finite.output;
 }

@@ -8,10 +8,15 @@ struct LoadedAudio
     double sampleRate = 0.0;
 };
 
-// Reads a mono or stereo WAV or AIFF file. On failure returns false and a one-line reason in error.
+// Reads a mono or stereo WAV or AIFF file. On failure returns false and a one-line reason in error;
+// a file that holds less audio than its header declares is a failure, not a shorter or silent read.
 bool readAudioFile (const juce::File& file, LoadedAudio& audio, juce::String& error);
 
-// Writes a stereo WAV file (32-bit float, or 24-bit integer) through a temporary file next to the
-// target, which replaces the target only once everything is written.
-bool writeWavFile (const juce::File& target, const juce::AudioBuffer<float>& samples, double sampleRate,
-                   int bitsPerSample, juce::String& error);
+// Whether the name ends in ".wav", ".aif" or ".aiff" (any case): the formats writeAudioFile writes.
+bool isWritableAudioFileName (const juce::File& file);
+
+// Writes a stereo file in the format its extension names, through a temporary file next to the target,
+// which replaces the target only once everything is written. WAV holds 32-bit float samples, or 24-bit
+// integers with bitsPerSample 24; AIFF always holds 24-bit integers, since JUCE's AIFF writer has no float.
+bool writeAudioFile (const juce::File& target, const juce::AudioBuffer<float>& samples, double sampleRate,
+                     int bitsPerSample, juce::String& error);

@@ -3,6 +3,7 @@
 #include "presets/FactoryPresets.h"
 #include "presets/PresetDocument.h"
 
+#include <algorithm>
 #include <unistd.h>
 
 juce::File findPluginBundle (const juce::String& requested, juce::String& error)
@@ -98,10 +99,23 @@ namespace
             return false;
         }
 
-        // A choice also takes its entry's name; every value must otherwise read completely as a number.
+        // A switch or a choice takes the texts --list-params shows (any case), a switch also on/off, true/false
+        // or 1/0 and nothing else; every other value must read completely as a number.
+        const auto& range = parameter->getNormalisableRange();
+        const auto texts = parameter->getAllValueStrings();
         float value = 0.0f;
-        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter); choice != nullptr && choice->choices.contains (valueText, true))
-            value = (float) choice->choices.indexOf (valueText, true);
+        if (texts.contains (valueText, true))
+            value = range.convertFrom0to1 ((float) texts.indexOf (valueText, true) / (float) juce::jmax (1, texts.size() - 1));
+        else if (parameter->isBoolean())
+        {
+            const auto on = juce::StringArray { "on", "true", "1" }.contains (valueText, true);
+            if (! on && ! juce::StringArray { "off", "false", "0" }.contains (valueText, true))
+            {
+                error = "not a switch setting for " + id + ": " + valueText + " (on or off)";
+                return false;
+            }
+            value = on ? range.end : range.start;
+        }
         else
         {
             const auto utf8 = valueText.toStdString();
@@ -115,7 +129,6 @@ namespace
             value = (float) number;
         }
 
-        const auto& range = parameter->getNormalisableRange();
         if (value < range.start || value > range.end)
         {
             error = "value out of range for " + id + ": " + valueText + " (" + juce::String (range.start, 2) + " to " + juce::String (range.end, 2) + ")";
@@ -285,7 +298,24 @@ juce::String summarise (const RenderResult& result, double sampleRate)
     const int length = result.output.getNumSamples();
     const double seconds = length / sampleRate;
     const double speed = result.secondsSpent > 0.0 ? seconds / result.secondsSpent : 0.0;
-    return juce::String (seconds, 2) + " s, peak " + decibels (result.output.getMagnitude (0, 0, length)) + "/"
-         + decibels (result.output.getMagnitude (1, 0, length)) + " dBFS, RMS " + decibels (result.output.getRMSLevel (0, 0, length))
-         + "/" + decibels (result.output.getRMSLevel (1, 0, length)) + " dBFS, " + juce::String (speed, 1) + "x real time";
+
+    // Peak and RMS mean nothing once a sample is NaN or infinite, and would read as silence or worse.
+    juce::int64 nonFinite = 0;
+    for (int channel = 0; channel < result.output.getNumChannels(); ++channel)
+        nonFinite += std::count_if (result.output.getReadPointer (channel), result.output.getReadPointer (channel) + length,
+                                    [] (float sample) { return ! std::isfinite (sample); });
+
+    // Squares summed in double, so huge but finite samples do not overflow to an infinite RMS.
+    auto rms = [&] (int channel) {
+        double sum = 0.0;
+        for (int n = 0; n < length; ++n)
+            sum += (double) result.output.getSample (channel, n) * result.output.getSample (channel, n);
+        return length > 0 ? (float) std::sqrt (sum / length) : 0.0f;
+    };
+
+    const auto levels = nonFinite > 0
+        ? "peak: " + juce::String (nonFinite) + " non-finite samples (NaN or infinity) in the output"
+        : "peak " + decibels (result.output.getMagnitude (0, 0, length)) + "/" + decibels (result.output.getMagnitude (1, 0, length))
+              + " dBFS, RMS " + decibels (rms (0)) + "/" + decibels (rms (1)) + " dBFS";
+    return juce::String (seconds, 2) + " s, " + levels + ", " + juce::String (speed, 1) + "x real time";
 }

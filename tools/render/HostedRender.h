@@ -39,5 +39,6 @@ struct RenderResult
 RenderResult renderThroughPlugin (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
                                   double sampleRate, int blockSize, bool showProgress);
 
-// "1.00 s, peak -3.1/-3.4 dBFS, RMS -18.0/-18.2 dBFS, 52.1x real time"
+// "1.00 s, peak -3.1/-3.4 dBFS, RMS -18.0/-18.2 dBFS, 52.1x real time"; an output holding NaN or infinity
+// says so in place of the levels.
 juce::String summarise (const RenderResult& result, double sampleRate);

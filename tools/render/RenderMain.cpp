@@ -81,7 +81,7 @@ namespace
                                 + juce::File::createLegalFileName (name.fromFirstOccurrenceOf (": ", false, false).isNotEmpty()
                                                                       ? name.fromFirstOccurrenceOf (": ", false, false) : name) + ".wav";
             const auto target = folder.getChildFile (fileName);
-            if (! writeWavFile (target, result.output, input.sampleRate, options.bitsPerSample, error))
+            if (! writeAudioFile (target, result.output, input.sampleRate, options.bitsPerSample, error))
                 return fail (error);
             std::printf ("%-24s %s\n", name.toRawUTF8(), summarise (result, input.sampleRate).toRawUTF8());
         }
@@ -144,6 +144,8 @@ namespace
             return fail ("the output would overwrite the input: " + outputFile.getFullPathName());
         if (outputFile.isDirectory() || ! outputFile.getParentDirectory().isDirectory())
             return fail ("cannot write output file: " + outputFile.getFullPathName());
+        if (! isWritableAudioFileName (outputFile))
+            return fail ("unsupported output format (.wav, .aif or .aiff expected): " + outputFile.getFullPathName());
 
         auto plugin = loadPlugin (bundle, input.sampleRate, options.blockSize, error);
         if (plugin == nullptr)
@@ -162,7 +164,7 @@ namespace
         const auto result = renderThroughPlugin (*plugin, input.samples, input.sampleRate, options.blockSize, isatty (2) != 0);
         plugin->releaseResources();
 
-        if (! writeWavFile (outputFile, result.output, input.sampleRate, options.bitsPerSample, error))
+        if (! writeAudioFile (outputFile, result.output, input.sampleRate, options.bitsPerSample, error))
             return fail (error);
 
         std::printf ("%s: %s\n", outputFile.getFileName().toRawUTF8(), summarise (result, input.sampleRate).toRawUTF8());
@@ -179,7 +181,7 @@ int main (int argc, char** argv)
     RenderOptions options;
     juce::String error;
     if (! parseRenderOptions (arguments, options, error))
-        return fail (error + "\n" + renderUsage, 2);
+        return fail (error + " (see --help)", 2);
 
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     return run (options);

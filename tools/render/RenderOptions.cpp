@@ -8,19 +8,21 @@ const char* const renderUsage =
     "settings, applied in the order given:\n"
     "  -p, --preset NAME        a factory preset (\"05: Glass Halo\" or \"glass halo\") or \"Init Preset\"\n"
     "  -f, --preset-file FILE   a .kobuorvik preset file\n"
-    "  -s, --set \"ID=VALUE\"     one parameter by identifier, in its own units (\"FOGGO DECAY=3.8\")\n"
+    "  -s, --set \"ID=VALUE\"     one parameter by identifier, in its own units (\"FOGGO DECAY=3.8\"),\n"
+    "                           a switch by on/off, a choice by name (\"TEXTURE=Dust\")\n"
     "      --state FILE         a state block saved earlier with --save-state\n"
     "\n"
     "output:\n"
-    "  -o, --output FILE        the WAV file to write (default: INPUT-orvik.wav, or orvik-demo.wav)\n"
-    "      --24bit              write 24-bit integer samples instead of 32-bit float\n"
+    "  -o, --output FILE        the file to write, WAV (.wav) or AIFF (.aif, .aiff)\n"
+    "                           (default: INPUT-orvik.wav, or orvik-demo.wav)\n"
+    "      --24bit              write 24-bit integers, not 32-bit float (AIFF is always 24-bit)\n"
     "      --save-state FILE    also write the plug-in's state block after the settings\n"
     "      --all-presets DIR    render \"Init Preset\" and every factory preset into DIR\n"
     "\n"
     "other:\n"
     "      --plugin PATH        the \"KOBU Orvik.vst3\" bundle to load\n"
     "      --block N            block size in samples (default 512)\n"
-    "      --rate R             sample rate of the demo signal (default 48000)\n"
+    "      --rate R             sample rate of the demo signal (default 48000; not with an input file)\n"
     "      --list-presets       print the preset names\n"
     "      --list-params        print every parameter: identifier, range, default, current text\n"
     "  -h, --help               print this help\n";
@@ -34,15 +36,23 @@ namespace
         result = text.getIntValue();
         return result >= minimum && result <= maximum;
     }
+
+    // An option's value may not itself look like an option, so "-p -o out.wav" does not take "-o" as a
+    // preset name; a negative number is still a value.
+    bool looksLikeOption (const juce::String& argument)
+    {
+        return argument.startsWith ("-") && argument.length() > 1 && ! juce::CharacterFunctions::isDigit (argument[1]) && argument[1] != '.';
+    }
 }
 
 bool parseRenderOptions (const juce::StringArray& arguments, RenderOptions& options, juce::String& error)
 {
+    bool rateGiven = false;
     for (int i = 0; i < arguments.size(); ++i)
     {
         const auto& argument = arguments[i];
         auto takeValue = [&] (juce::String& value) {
-            if (i + 1 >= arguments.size())
+            if (i + 1 >= arguments.size() || looksLikeOption (arguments[i + 1]))
             {
                 error = "missing value after " + argument;
                 return false;
@@ -115,6 +125,7 @@ bool parseRenderOptions (const juce::StringArray& arguments, RenderOptions& opti
                 return false;
             }
             options.demoSampleRate = rate;
+            rateGiven = true;
         }
         else if (argument == "--list-presets")
             options.listPresets = true;
@@ -132,6 +143,12 @@ bool parseRenderOptions (const juce::StringArray& arguments, RenderOptions& opti
             error = "more than one input file: " + argument;
             return false;
         }
+    }
+
+    if (rateGiven && options.inputPath.isNotEmpty())
+    {
+        error = "--rate applies only to the demo signal; an input file renders at its own rate: " + options.inputPath;
+        return false;
     }
     return true;
 }
