@@ -183,7 +183,7 @@ namespace
             const int length = result.output.getNumSamples();
 
             const auto fileName = referenceFileName (number++, name);
-            writeWavFile (artefactFolder.getChildFile (fileName), result.output, input.sampleRate, 32, error);
+            writeAudioFile (artefactFolder.getChildFile (fileName), result.output, input.sampleRate, 32, error);
 
             const auto inProcess = compare (result.output, renderInProcess (model, input.samples, length, blockSize));
             expect (inProcess.differingSamples == 0, name + ": " + describe (inProcess, 2 * length, "the in-process processor"));
