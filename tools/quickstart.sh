@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine, builds ORVIK and then either runs the main job or the test suite.
-#   tools/quickstart.sh demo   build, install "KOBU Orvik.vst3" into ~/.vst3, render the demo through every preset
+#   tools/quickstart.sh demo   build, install "KOBU Orvik.vst3" into ~/.vst3 and "KOBU Orvik.lv2" into ~/.lv2,
+#                              render the demo through every preset
 #   tools/quickstart.sh test   build and run the whole test suite
 set -euo pipefail
 
@@ -9,7 +10,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ORVIK_BUILD_DIR:-$root/build}"
 
 bash "$root/tools/ensure-packages.sh" build-essential cmake ninja-build pkg-config ccache juce-modules-source \
-    libgtest-dev libbenchmark-dev xvfb xauth fonts-dejavu-core
+    libjack-jackd2-dev libgtest-dev libbenchmark-dev xvfb xauth openbox x11-utils fonts-dejavu-core
 
 export CCACHE_BASEDIR="$root"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
@@ -17,13 +18,14 @@ cmake --build "$build" --parallel "$(nproc)"
 
 case "$job" in
     demo)
-        echo "Installed: $HOME/.vst3/KOBU Orvik.vst3"
+        echo "Installed: $HOME/.vst3/KOBU Orvik.vst3 and $HOME/.lv2/KOBU Orvik.lv2"
         # The built-in demo loop through "Init Preset" and every factory preset, one WAV each.
         "$build/tools/render/orvik-render" --all-presets "$root/out/demo"
         ;;
     test)
-        # The editor tests paint real windows, so the suite runs on a virtual X display.
-        xvfb-run -a -s "-screen 0 1600x1000x24" ctest --test-dir "$build" --output-on-failure --timeout 600
+        # The editor tests paint real windows, so the suite runs on a virtual X display with a window manager.
+        xvfb-run -a -s "-screen 0 1600x1000x24" bash "$root/tools/with-window-manager.sh" \
+            ctest --test-dir "$build" --output-on-failure --timeout 600
         ;;
     *)
         echo "usage: $0 [demo|test]" >&2

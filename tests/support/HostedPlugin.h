@@ -53,3 +53,46 @@ namespace hosted_plugin
         return juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
     }
 }
+
+#if defined (ORVIK_LV2_BUNDLE)
+// Loads the built "KOBU Orvik.lv2" bundle through JUCE's LV2 hosting, as an LV2 host does.
+namespace hosted_lv2
+{
+    inline juce::File bundle()
+    {
+        return juce::File (ORVIK_LV2_BUNDLE);
+    }
+
+    // One format object for the whole run: it holds the LV2 world with the built bundle loaded.
+    inline juce::LV2PluginFormat& format()
+    {
+        // The format loads the standard folders first; with HOME elsewhere, the copy in ~/.lv2 stays out
+        // and the bundle under test is the one in the build tree.
+        static auto* lv2 = [] {
+            const auto home = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+            setenv ("HOME", "/nonexistent", 1);
+            auto* format = new juce::LV2PluginFormat();
+            setenv ("HOME", home.toRawUTF8(), 1);
+            format->searchPathsForPlugins (juce::FileSearchPath (bundle().getParentDirectory().getFullPathName()), true, false);
+            return format;
+        }();
+        return *lv2;
+    }
+
+    inline juce::PluginDescription describe()
+    {
+        juce::OwnedArray<juce::PluginDescription> types;
+        format().findAllTypesForFile (types, ORVIK_LV2_URI);
+        EXPECT_EQ (types.size(), 1) << ORVIK_LV2_URI;
+        return types.isEmpty() ? juce::PluginDescription() : *types[0];
+    }
+
+    inline std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate = 48000.0, int blockSize = 512)
+    {
+        juce::String error;
+        auto instance = format().createInstanceFromDescription (describe(), sampleRate, blockSize, error);
+        EXPECT_NE (instance, nullptr) << error;
+        return instance;
+    }
+}
+#endif
