@@ -8,14 +8,27 @@
 
 juce::File findPluginBundle (const juce::String& requested, juce::String& error)
 {
-    const juce::File candidates[] = {
-        requested.isNotEmpty() ? juce::File::getCurrentWorkingDirectory().getChildFile (requested) : juce::File(),
-        requested.isEmpty() ? juce::File (ORVIK_BUILT_VST3_BUNDLE) : juce::File(),
-        requested.isEmpty() ? juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3/KOBU Orvik.vst3") : juce::File(),
-    };
-    for (const auto& candidate : candidates)
-        if (candidate != juce::File() && candidate.isDirectory())
-            return candidate;
+    if (requested.isNotEmpty())
+    {
+        const auto named = juce::File::getCurrentWorkingDirectory().getChildFile (requested);
+        if (named.isDirectory())
+            return named;
+    }
+    else
+    {
+        // The bundle of the build tree this program lies in (found from where the program is, so a copy
+        // installed elsewhere never picks up a build tree), then the standard VST3 folders of Linux.
+        const auto builtBundle = juce::File (ORVIK_BUILT_VST3_BUNDLE).getRelativePathFrom (juce::File (ORVIK_RENDER_BUILD_DIR));
+        const juce::File candidates[] = {
+            juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile (builtBundle),
+            juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3/KOBU Orvik.vst3"),
+            juce::File ("/usr/lib/vst3/KOBU Orvik.vst3"),
+            juce::File ("/usr/local/lib/vst3/KOBU Orvik.vst3"),
+        };
+        for (const auto& candidate : candidates)
+            if (candidate.isDirectory())
+                return candidate;
+    }
 
     error = requested.isNotEmpty() ? "plug-in bundle not found: " + requested
                                    : juce::String ("plug-in bundle not found; build it or name it with --plugin");
