@@ -36,3 +36,6 @@ juce::String findSpoiledEraser (const juce::Image& background);
 // An editor-like composite for judging the artwork: knobs at several angles, switches lit and
 // unlit, icons and selectors at several frames, the erasers applied as the editor applies them.
 juce::Image paintPreviewSheet (const juce::Image& background, const ControlPictures& pictures);
+
+// The Standalone's icon in the desktop's menus, 256 x 256 with transparency; not embedded.
+juce::Image paintApplicationIcon();

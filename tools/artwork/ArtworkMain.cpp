@@ -7,7 +7,8 @@
 
 // orvik-artwork [output folder] [--preview preview.png]
 //     Draws the editor's thirteen pictures as "<identifier>_<role>.png" into the output folder
-//     (by default the repository's resources/, which the plug-in embeds).
+//     (by default the repository's resources/, which the plug-in embeds), and the application
+//     icon as desktop/kobu-orvik.png below it (a subfolder, so the build does not embed it).
 // orvik-artwork --check [folder]
 //     Exits with 1 unless the folder holds every picture at its required size, exactly as this
 //     program draws it now, so committed pictures cannot drift from their generator.
@@ -18,7 +19,7 @@ namespace
     struct Picture
     {
         const char* fileName;
-        int width, height;   // the size the editor's layout is built on
+        int width, height;   // the size the editor's layout (or the desktop) is built on
         juce::Image image;
     };
 
@@ -57,7 +58,8 @@ namespace
                       { "110_blazzer_icon.png", 420, 3000, p.blazzerIcon },
                       { "111_drifter_icon.png", 360, 1936, p.drifterIcon },
                       { "112_bitgnaw_icon.png", 330, 2200, p.bitgnawIcon },
-                      { "113_foggo_icon.png", 440, 2200, p.foggoIcon } } };
+                      { "113_foggo_icon.png", 440, 2200, p.foggoIcon },
+                      { "desktop/kobu-orvik.png", 256, 256, paintApplicationIcon() } } };
     }
 
     juce::MemoryBlock encodePng (const juce::Image& image)
@@ -164,8 +166,12 @@ int main (int argc, char* argv[])
         return report ({ "cannot create " + folder.getFullPathName() });
 
     for (auto& picture : pictures)
-        if (! writeFile (encodePng (picture.image), folder.getChildFile (picture.fileName)))
-            return report ({ "cannot write " + folder.getChildFile (picture.fileName).getFullPathName() });
+    {
+        const auto file = folder.getChildFile (picture.fileName);
+
+        if (! file.getParentDirectory().createDirectory() || ! writeFile (encodePng (picture.image), file))
+            return report ({ "cannot write " + file.getFullPathName() });
+    }
 
     if (previewFile != juce::File()
         && ! writeFile (encodePng (paintPreviewSheet (pictures.front().image, artwork.controls)), previewFile))

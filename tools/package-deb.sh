@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Builds the Debian package out/kobu-orvik_<version>_amd64.deb from the Release build tree (build/, or
+# $ORVIK_BUILD_DIR), building only the targets it ships: the VST3 and LV2 bundles into /usr/lib/vst3 and
+# /usr/lib/lv2, the Standalone as /usr/bin/kobu-orvik with its menu entry and icon, and orvik-render.
+# The version is the project() VERSION of CMakeLists.txt. Prints the package's path last.
+#   tools/package-deb.sh                build the package
+#   tools/package-deb.sh --print-path   only print the path the package is written to
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${ORVIK_BUILD_DIR:-$root/build}"
+packaging="$root/packaging"
+name=kobu-orvik
+architecture=amd64
+
+version="$(sed -nE 's/^project\([A-Za-z_]+ +VERSION +([0-9][0-9.]*).*/\1/p' "$root/CMakeLists.txt")"
+[[ -n "$version" ]] || { echo "package-deb: no project() VERSION in CMakeLists.txt" >&2; exit 1; }
+deb="$root/out/${name}_${version}_${architecture}.deb"
+
+if [[ "${1:-}" == "--print-path" ]]; then
+    echo "$deb"
+    exit 0
+fi
+
+bash "$root/tools/ensure-packages.sh" build-essential cmake ninja-build pkg-config ccache juce-modules-source \
+    libgtest-dev libbenchmark-dev fonts-dejavu-core dpkg-dev binutils
+
+changelog_version="$(dpkg-parsechangelog -l "$packaging/changelog" -S Version)"
+if [[ "$changelog_version" != "$version" ]]; then
+    echo "package-deb: packaging/changelog starts at $changelog_version, CMakeLists.txt says $version; add an entry" >&2
+    exit 1
+fi
+
+export CCACHE_BASEDIR="$root"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --target Orvik_VST3 Orvik_LV2 Orvik_Standalone orvik-render
+
+artefacts="$build/Orvik_artefacts/Release"
+stage="$root/out/deb-root"
+doc="$stage/usr/share/doc/$name"
+
+umask 022
+rm -rf "$stage"
+mkdir -p "$stage/DEBIAN" "$stage/usr/bin" "$stage/usr/lib/vst3" "$stage/usr/lib/lv2" "$doc" \
+         "$stage/usr/share/applications" "$stage/usr/share/icons/hicolor/256x256/apps" "$stage/usr/share/man/man1"
+
+cp -R "$artefacts/VST3/KOBU Orvik.vst3" "$stage/usr/lib/vst3/"
+cp -R "$artefacts/LV2/KOBU Orvik.lv2" "$stage/usr/lib/lv2/"
+cp "$artefacts/Standalone/KOBU Orvik" "$stage/usr/bin/kobu-orvik"
+cp "$build/tools/render/orvik-render" "$stage/usr/bin/orvik-render"
+cp "$packaging/kobu-orvik.desktop" "$stage/usr/share/applications/"
+cp "$root/resources/desktop/kobu-orvik.png" "$stage/usr/share/icons/hicolor/256x256/apps/"
+cp "$packaging/copyright" "$doc/"
+gzip -9n <"$packaging/changelog" >"$doc/changelog.gz"
+for page in kobu-orvik.1 orvik-render.1; do
+    gzip -9n <"$packaging/$page" >"$stage/usr/share/man/man1/$page.gz"
+done
+
+find "$stage" -type d -exec chmod 0755 {} +
+find "$stage" -type f -exec chmod 0644 {} +
+chmod 0755 "$stage/usr/bin/"*
+
+# The plug-ins are shared objects loaded by hosts; the build leaves their symbols and build notes in.
+binaries=("$stage/usr/bin/kobu-orvik" "$stage/usr/bin/orvik-render")
+while IFS= read -r -d '' module; do binaries+=("$module"); done \
+    < <(find "$stage/usr/lib/vst3" "$stage/usr/lib/lv2" -type f -name '*.so' -print0)
+((${#binaries[@]} == 4)) || { echo "package-deb: expected one .so in each plug-in bundle" >&2; exit 1; }
+strip --strip-unneeded --remove-section=.comment --remove-section=.note "${binaries[@]}"
+
+# dpkg-shlibdeps reads the package's name from a debian/control, which this package has none of.
+shlibs_dir="$(mktemp -d)"
+trap 'rm -rf "$shlibs_dir"' EXIT
+mkdir "$shlibs_dir/debian"
+printf 'Source: %s\n\nPackage: %s\nArchitecture: %s\n' "$name" "$name" "$architecture" >"$shlibs_dir/debian/control"
+depends="$(cd "$shlibs_dir" && dpkg-shlibdeps -O "${binaries[@]}" | sed -n 's/^shlibs:Depends=//p')"
+[[ -n "$depends" ]] || { echo "package-deb: dpkg-shlibdeps found no dependencies" >&2; exit 1; }
+
+# JUCE opens the X11 client libraries at run time, so no linker records them; without them the editor and the
+# Standalone's window cannot open.
+for library in libx11-6 libxext6; do
+    [[ ", $depends," == *", $library "* || ", $depends," == *", $library,"* ]] || depends+=", $library"
+done
+
+# As dpkg-gencontrol counts it: each file's size rounded up to KiB, and 1 for every other entry.
+installed_size="$(find "$stage" -mindepth 1 -path "$stage/DEBIAN" -prune -o \
+                      \( -type f -printf '%s\n' \) -o \( -printf '1024\n' \) |
+                  awk '{ kib += int(($1 + 1023) / 1024) } END { print kib }')"
+
+control="$(<"$packaging/control")"
+control="${control//@VERSION@/$version}"
+control="${control//@DEPENDS@/$depends}"
+control="${control//@INSTALLED_SIZE@/$installed_size}"
+printf '%s\n' "$control" >"$stage/DEBIAN/control"
+
+(cd "$stage" && find . -path ./DEBIAN -prune -o -type f -printf '%P\0' | LC_ALL=C sort -z | xargs -0 md5sum) \
+    >"$stage/DEBIAN/md5sums"
+chmod 0644 "$stage/DEBIAN/control" "$stage/DEBIAN/md5sums"
+
+# Same inputs, same package: every timestamp is the changelog entry's.
+SOURCE_DATE_EPOCH="$(dpkg-parsechangelog -l "$packaging/changelog" -S Timestamp)"
+export SOURCE_DATE_EPOCH
+find "$stage" -exec touch --no-dereference --date="@$SOURCE_DATE_EPOCH" {} +
+
+dpkg-deb --root-owner-group --build "$stage" "$deb" >/dev/null
+rm -rf "$stage"
+echo "$deb"
