@@ -158,7 +158,9 @@ TEST (NonFiniteState, IsClearedAtTheEndOfTheBlockInWhichItAppeared)
             juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, block * blockSize, length);
             processor.processBlock (view, midi);
             if (block > lastBurstBlock)
+            {
                 ASSERT_TRUE (blockIsFinite (buffer, block * blockSize, length)) << "block " << block;
+            }
         }
     }
 }
