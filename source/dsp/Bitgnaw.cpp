@@ -3,12 +3,9 @@
 void BitgnawState::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
-    for (int channel = 0; channel < 2; ++channel)
-    {
-        held[channel] = 0.0f;
-        hpLow[channel] = 0.0f;
-        holdCountdown[channel] = 0;
-    }
+    clearSignalState();
+    for (auto& countdown : holdCountdown)
+        countdown = 0;
     random.setSeed (seed);
 }
 

@@ -4,14 +4,7 @@ void NoiseState::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
     random.setSeed (seed);
-    for (int channel = 0; channel < 2; ++channel)
-    {
-        toneLow[channel] = 0.0f;
-        leakFast[channel] = 0.0f;
-        leakSlow[channel] = 0.0f;
-        duckEnv[channel] = 0.0f;
-        crackle[channel] = 0.0f;
-    }
+    clearSignalState();
 }
 
 void NoiseState::forgetCoefficients() noexcept

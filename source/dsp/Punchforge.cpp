@@ -3,12 +3,7 @@
 void PunchforgeState::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
-    for (int channel = 0; channel < 2; ++channel)
-    {
-        fastEnv[channel] = 0.0f;
-        slowEnv[channel] = 0.0f;
-        prevDriven[channel] = 0.0f;
-    }
+    clearSignalState();
 }
 
 void PunchforgeState::forgetCoefficients() noexcept
