@@ -23,7 +23,7 @@ if [[ "${1:-}" == "--print-path" ]]; then
 fi
 
 bash "$root/tools/ensure-packages.sh" build-essential cmake ninja-build pkg-config ccache juce-modules-source \
-    libgtest-dev libbenchmark-dev fonts-dejavu-core dpkg-dev binutils
+    libjack-jackd2-dev libgtest-dev libbenchmark-dev fonts-dejavu-core dpkg-dev binutils
 
 changelog_version="$(dpkg-parsechangelog -l "$packaging/changelog" -S Version)"
 if [[ "$changelog_version" != "$version" ]]; then
