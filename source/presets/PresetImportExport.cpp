@@ -4,16 +4,19 @@
 
 PresetFileChooserSetup Panel::presetFileChooserSetup (bool forExport) const
 {
-    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    // The documents folder when there is one; a chooser opened on a missing folder leaves the user nowhere.
+    auto folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    if (! folder.isDirectory())
+        folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 
     if (forExport)
         return { "Export ORVIK preset",
-                 documents.getChildFile (juce::File::createLegalFileName (owner.currentPresetName) + presetFileExtension),
+                 folder.getChildFile (juce::File::createLegalFileName (owner.currentPresetName) + presetFileExtension),
                  presetFilePattern,
                  juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                      | juce::FileBrowserComponent::warnAboutOverwriting };
 
-    return { "Import ORVIK preset", documents, presetFilePattern,
+    return { "Import ORVIK preset", folder, presetFilePattern,
              juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles };
 }
 

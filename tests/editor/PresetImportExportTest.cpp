@@ -123,9 +123,38 @@ TEST_F (PresetImportExport, ExportWritesTheCapturedSettingsOnlyToAKobuorvikFile)
     EXPECT_FLOAT_EQ (real ("DUOVOX MIX"), 5.0f);
 }
 
-TEST_F (PresetImportExport, ChoosersOpenInTheDocumentsFolderWithTheirTitlesPatternAndFlags)
+namespace
 {
-    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    // Points HOME at a fresh folder for the scope: JUCE derives the home and documents folders from it.
+    struct TemporaryHome
+    {
+        TemporaryHome()
+        {
+            folder.createDirectory();
+            setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+        }
+
+        ~TemporaryHome()
+        {
+            setenv ("HOME", previous.toRawUTF8(), 1);
+            folder.deleteRecursively();
+        }
+
+        const juce::File folder = juce::File::createTempFile ("home");
+        const juce::String previous = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    };
+}
+
+// The choosers start in the documents folder, or in the home folder while there is no documents folder.
+TEST_F (PresetImportExport, ChoosersOpenWhereAUserCanActWithTheirTitlesPatternAndFlags)
+{
+    const TemporaryHome home;
+    EXPECT_EQ (panel->presetFileChooserSetup (false).startLocation, home.folder);
+    EXPECT_EQ (panel->presetFileChooserSetup (true).startLocation, home.folder.getChildFile ("Init Preset.kobuorvik"));
+
+    const auto documents = home.folder.getChildFile ("Documents");
+    ASSERT_TRUE (documents.createDirectory());
+    ASSERT_EQ (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory), documents);
 
     const auto import = panel->presetFileChooserSetup (false);
     EXPECT_EQ (import.title, "Import ORVIK preset");
