@@ -96,8 +96,8 @@ void Panel::launchSavePresetDialog (std::function<void (int, const juce::String&
 {
     auto* dialog = new juce::AlertWindow ("Save preset", juce::String(), juce::MessageBoxIconType::NoIcon, nullptr);
     dialog->addTextEditor (saveDialogNameField, juce::String(), "Name", false);
-    dialog->addButton ("Save", saveDialogSaveResult);
-    dialog->addButton ("Cancel", saveDialogCancelResult);
+    dialog->addButton ("Save", saveDialogSaveResult, juce::KeyPress (juce::KeyPress::returnKey));
+    dialog->addButton ("Cancel", saveDialogCancelResult, juce::KeyPress (juce::KeyPress::escapeKey));
 
     // The modal manager runs this before it deletes the dismissed dialog, so the field is still there.
     const juce::Component::SafePointer<juce::AlertWindow> window (dialog);
@@ -105,6 +105,12 @@ void Panel::launchSavePresetDialog (std::function<void (int, const juce::String&
     {
         completion (result, window != nullptr ? window->getTextEditorContents (saveDialogNameField) : juce::String());
     }), true);
+
+    // Typing goes straight into the name, also when the window manager activates the dialog only later;
+    // Enter saves and Escape cancels.
+    auto* nameField = dialog->getTextEditor (saveDialogNameField);
+    nameField->setExplicitFocusOrder (1);
+    nameField->grabKeyboardFocus();
 }
 
 void Panel::savePresetDialogEnded (int result, const juce::String& typedName)

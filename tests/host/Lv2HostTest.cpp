@@ -1,27 +1,13 @@
 #include "HostedPlugin.h"
+#include "MessagePump.h"
 #include "OrvikFixture.h"
 
 #if defined (ORVIK_LV2_BUNDLE)
 
 using namespace orvik_test;
 
-namespace juce
-{
-    // JUCE's own loop step: delivers one pending message, or returns false when there is none.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace
 {
-    // Delivers messages for a while, as a host's message loop does.
-    void pumpMessages (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (5);
-    }
-
     juce::AudioProcessorParameter* hostedByName (juce::AudioPluginInstance& instance, const juce::String& name)
     {
         for (auto* parameter : instance.getParameters())
