@@ -29,7 +29,7 @@ quietly() {
     fi
 }
 
-packages=(build-essential cmake ninja-build pkg-config ccache dpkg-dev juce-modules-source
+packages=(build-essential cmake ninja-build pkg-config ccache dpkg-dev juce-modules-source libjack-jackd2-dev
           g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
           libz-mingw-w64-dev wine wine64 xvfb xauth fonts-dejavu-core)
 sudo_cmd=()
