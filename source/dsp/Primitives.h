@@ -53,15 +53,14 @@ bool allFinite (const float (&values)[size]) noexcept
     return allFinite (values, static_cast<int> (size));
 }
 
-// Sets every NaN or infinite value to 0; true when there was one.
-inline bool zeroNonFinite (float* values, int count) noexcept
+// Sets every NaN or infinite value to 0; the vectorised scan comes first, as there rarely is one.
+inline void zeroNonFinite (float* values, int count) noexcept
 {
     if (allFinite (values, count))
-        return false;
+        return;
     for (int n = 0; n < count; ++n)
         if (! std::isfinite (values[n]))
             values[n] = 0.0f;
-    return true;
 }
 
 // The most samples the frame hands a module at once; modules size their scratch arrays by it.
