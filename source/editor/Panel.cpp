@@ -98,6 +98,7 @@ Panel::Panel (Orvik& orvik, const juce::File& presetFolderToUse)
       scopeGrid (renderScopeGrid()),
       presetFolder (presetFolderToUse)
 {
+    setLookAndFeel (look);
     setSize (editorWidth, editorHeight);
     fillKnobSpots();
 
@@ -128,6 +129,7 @@ Panel::~Panel()
         parameterAt (dragIndex).endChangeGesture();
 
     fileChooser.reset();
+    setLookAndFeel (nullptr);
 }
 
 void Panel::fillKnobSpots()

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "editor/Oscilloscope.h"
+#include "editor/PanelLookAndFeel.h"
 #include "presets/PresetLibrary.h"
 #include "processor/Orvik.h"
 
@@ -155,6 +156,8 @@ public:
     int dragIndex = -1;
     float dragStartValue = 0.0f;
     juce::File presetFolder;
+    // The look of the editor and of everything it opens; declared before the chooser, which uses it.
+    juce::SharedResourcePointer<PanelLookAndFeel> look;
     std::unique_ptr<juce::FileChooser> fileChooser;
     int hoverIndex = -1;
 

@@ -27,9 +27,16 @@ void Panel::openPresetFileChooser (bool forExport)
 
     fileChooser = std::make_unique<juce::FileChooser> (setup.title, setup.startLocation, setup.filePattern, true, false, nullptr);
 
+    auto* modalBefore = juce::Component::getCurrentlyModalComponent();
+
     // An export writes the settings of the moment the chooser opened, whatever moves meanwhile.
     fileChooserLauncher (*fileChooser, setup.flags,
                          presetFileChooserCallback (forExport, forExport ? createPresetTree (owner) : juce::ValueTree()));
+
+    // Where the desktop has no native chooser, JUCE has just opened its own window, in the default look.
+    auto* opened = juce::Component::getCurrentlyModalComponent();
+    if (auto* dialog = dynamic_cast<juce::FileChooserDialogBox*> (opened); dialog != nullptr && opened != modalBefore)
+        look->applyToFileChooserDialog (*dialog);
 }
 
 std::function<void (const juce::File&)> Panel::presetFileChooserCallback (bool forExport, const juce::ValueTree& capturedPreset)

@@ -3,12 +3,18 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "editor/Panel.h"
+#include "editor/PanelLookAndFeel.h"
 #include "presets/FactoryPresets.h"
 #include "presets/PresetDocument.h"
 
 void showPresetMessage (const juce::String& text)
 {
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "ORVIK presets", text);
+    // JUCE's asynchronous message box, built through the panel's look: without a component to take it
+    // from, JUCE would build the box with the default look.
+    const juce::SharedResourcePointer<PanelLookAndFeel> look;
+    auto* box = look->createAlertWindow ("ORVIK presets", text, TRANS ("OK"), {}, {},
+                                         juce::MessageBoxIconType::WarningIcon, 1, nullptr);
+    box->enterModalState (true, nullptr, true);
 }
 
 juce::File presetLibraryFile (const juce::File& folder, const juce::String& name, const juce::String& extension)

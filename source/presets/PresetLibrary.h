@@ -23,7 +23,7 @@ namespace PresetMessage
     inline constexpr const char* couldNotExport = "Could not export the preset.";
 }
 
-// Shows the text in an asynchronous warning box titled "ORVIK presets" and returns at once.
+// Shows the text in an asynchronous warning box titled "ORVIK presets", in the panel's look, and returns at once.
 void showPresetMessage (const juce::String& text);
 
 // The file named name + extension directly inside the folder, or an empty File when the name would

@@ -1,4 +1,5 @@
 #include "editor/Panel.h"
+#include "editor/PanelLookAndFeel.h"
 #include "presets/FactoryPresets.h"
 
 namespace
@@ -41,6 +42,9 @@ juce::PopupMenu Panel::createPresetMenu (const juce::StringArray& names) const
     menu.addItem (saveItemId, "Save", userPreset);
     menu.addItem (saveAsItemId, "Save As...", true);
     menu.addItem (deleteItemId, "Delete user preset", userPreset);
+
+    // A menu window takes the look given here, not its target component's.
+    menu.setLookAndFeel (look);
     return menu;
 }
 
@@ -54,7 +58,9 @@ void Panel::showPresetMenu()
 std::function<void (int)> Panel::presetMenuCallback (const juce::StringArray& namesWhenOpened)
 {
     // The list is kept as it was when the menu opened: a chosen entry means that position then.
-    return [editor = juce::Component::SafePointer<Panel> (this), namesWhenOpened] (int result)
+    // The menu window may outlive the editor by a moment: the callback keeps the look it paints with alive
+    // until JUCE has deleted the window.
+    return [editor = juce::Component::SafePointer<Panel> (this), namesWhenOpened, look = look] (int result)
     {
         if (editor != nullptr)
             editor->presetMenuChosen (result, namesWhenOpened);
@@ -94,7 +100,7 @@ std::function<void (int, const juce::String&)> Panel::savePresetDialogCallback()
 
 void Panel::launchSavePresetDialog (std::function<void (int, const juce::String&)> completion)
 {
-    auto* dialog = new juce::AlertWindow ("Save preset", juce::String(), juce::MessageBoxIconType::NoIcon, nullptr);
+    auto* dialog = new PanelAlertWindow ("Save preset", juce::String(), juce::MessageBoxIconType::NoIcon, nullptr);
     dialog->addTextEditor (saveDialogNameField, juce::String(), "Name", false);
     dialog->addButton ("Save", saveDialogSaveResult, juce::KeyPress (juce::KeyPress::returnKey));
     dialog->addButton ("Cancel", saveDialogCancelResult, juce::KeyPress (juce::KeyPress::escapeKey));

@@ -1,6 +1,8 @@
 #include "PresetFixture.h"
+#include "TemporaryHome.h"
 
 using preset_test::PresetFixture;
+using orvik_test::TemporaryHome;
 
 namespace
 {
@@ -121,28 +123,6 @@ TEST_F (PresetImportExport, ExportWritesTheCapturedSettingsOnlyToAKobuorvikFile)
 
     EXPECT_EQ (processor.currentPresetName, "Current");
     EXPECT_FLOAT_EQ (real ("DUOVOX MIX"), 5.0f);
-}
-
-namespace
-{
-    // Points HOME at a fresh folder for the scope: JUCE derives the home and documents folders from it.
-    struct TemporaryHome
-    {
-        TemporaryHome()
-        {
-            folder.createDirectory();
-            setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-        }
-
-        ~TemporaryHome()
-        {
-            setenv ("HOME", previous.toRawUTF8(), 1);
-            folder.deleteRecursively();
-        }
-
-        const juce::File folder = juce::File::createTempFile ("home");
-        const juce::String previous = juce::SystemStats::getEnvironmentVariable ("HOME", {});
-    };
 }
 
 // The choosers start in the documents folder, or in the home folder while there is no documents folder.
