@@ -36,6 +36,7 @@ namespace
         {
             value = value >= 1.0f ? 0.0f : value + 0.01f;
             mix->setValueNotifyingHost (value);
+            panel.refreshFrame();
             juce::Graphics g (frame);
             panel.paintEntireComponent (g, true);
             benchmark::DoNotOptimize (frame.getPixelAt (10, 10));

@@ -232,9 +232,17 @@ void drawActivityIcon (juce::Graphics& g, const juce::Image& background, const j
 }
 
 void drawActivityIcons (juce::Graphics& g, const juce::Image& background, const ActivityIconStrips& strips,
-                        const juce::Array<juce::AudioProcessorParameter*>& parameters)
+                        const std::array<float, ParameterIndex::count>& values)
 {
     for (const auto& icon : activityIcons)
-        if (auto* mix = parameters[icon.mixIndex])
-            drawActivityIcon (g, background, stripFor (icon, strips), icon, mix->getValue());
+        drawActivityIcon (g, background, stripFor (icon, strips), icon, values[(size_t) icon.mixIndex]);
+}
+
+void drawActivityIcons (juce::Graphics& g, const juce::Image& background, const ActivityIconStrips& strips,
+                        const juce::Array<juce::AudioProcessorParameter*>& parameters)
+{
+    std::array<float, ParameterIndex::count> values {};
+    for (int index = 0; index < ParameterIndex::count && index < parameters.size(); ++index)
+        values[(size_t) index] = parameters[index]->getValue();
+    drawActivityIcons (g, background, strips, values);
 }

@@ -5,6 +5,8 @@
 #include <array>
 #include <atomic>
 
+#include "processor/ParameterLayout.h"
+
 // The output oscilloscope and the activity icons of the editor's icon row.
 
 constexpr int scopeSampleCount = 256;
@@ -71,6 +73,11 @@ struct ActivityIconStrips
     const juce::Image& blazzer;
 };
 
-// Paint's icon step: all five icons in paint order, each following its MIX parameter's getValue.
+// Paint's icon step: all five icons in paint order, each following its MIX parameter's value
+// (normalised, indexed like the parameter list).
+void drawActivityIcons (juce::Graphics& g, const juce::Image& background, const ActivityIconStrips& strips,
+                        const std::array<float, ParameterIndex::count>& values);
+
+// The same, with each MIX value read from the parameter's getValue.
 void drawActivityIcons (juce::Graphics& g, const juce::Image& background, const ActivityIconStrips& strips,
                         const juce::Array<juce::AudioProcessorParameter*>& parameters);

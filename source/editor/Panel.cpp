@@ -101,6 +101,7 @@ Panel::Panel (Orvik& orvik, const juce::File& presetFolderToUse)
     setLookAndFeel (look);
     setSize (editorWidth, editorHeight);
     fillKnobSpots();
+    shown = captureFrame();
 
     if (backgroundImage.isValid())
     {
@@ -115,9 +116,15 @@ Panel::Panel (Orvik& orvik, const juce::File& presetFolderToUse)
 void Panel::paintBackground (juce::Graphics& g) const
 {
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.addTransform (juce::AffineTransform::scale (static_cast<float> (getWidth()) / static_cast<float> (designWidth),
-                                                  static_cast<float> (getHeight()) / static_cast<float> (designHeight)));
+    g.addTransform (windowScale());
     g.drawImageAt (backgroundImage, 0, 0);
+
+    // The picture shows a preset bar, a toggle and selectors at rest; plain surface is copied over them.
+    drawImageSection (g, backgroundImage, layout::presetBarEraser, layout::presetBarErased);
+    drawImageSection (g, backgroundImage, layout::toggleEraser, layout::toggleErased);
+    for (const auto& selector : selectors)
+        drawImageSection (g, backgroundImage, selectorEraserSource,
+                          selectorEraserSource.withPosition (selector.eraserLeft, selectorEraserTop));
 }
 
 Panel::~Panel()
@@ -252,7 +259,7 @@ bool Panel::clickSelector (const Selector& selector, juce::Point<int> designPoin
         const int current = juce::roundToInt (parameterAt (selector.parameterIndex).getValue() * static_cast<float> (choiceCount - 1));
         const int next = (current + choiceCount + step) % choiceCount;
         makeSingleChange (selector.parameterIndex, static_cast<float> (next) / static_cast<float> (choiceCount - 1));
-        repaint();
+        refreshFrame();
     }
 
     return true;
@@ -268,7 +275,7 @@ bool Panel::clickOnSwitch (juce::Point<int> designPoint)
         {
             const int index = ParameterIndex::onSwitch (column);
             makeSingleChange (index, 1.0f - parameterAt (index).getValue());
-            repaint();
+            refreshFrame();
             return true;
         }
     }
@@ -352,7 +359,92 @@ void Panel::filesDropped (const juce::StringArray& files, int, int)
 
 void Panel::timerCallback()
 {
-    repaint();
+    refreshFrame();
+}
+
+PanelFrame Panel::captureFrame() const
+{
+    const juce::ScopedLock lock (owner.stateLock);
+    PanelFrame frame;
+    for (int index = 0; index < ParameterIndex::count; ++index)
+        frame.values[(size_t) index] = parameterAt (index).getValue();
+
+    const auto& parameters = owner.getParameters();
+    const int readoutIndex = readoutParameterIndex (dragIndex, hoverIndex);
+    frame.readoutText = readoutTextFor (juce::isPositiveAndBelow (readoutIndex, parameters.size()) ? parameters[readoutIndex] : nullptr);
+    frame.presetName = owner.currentPresetName;
+    frame.scope = readScopeSamples (owner.scopeBuffer, owner.scopeWriteCount);
+    return frame;
+}
+
+juce::RectangleList<int> Panel::refreshFrame()
+{
+    auto next = captureFrame();
+    juce::RectangleList<int> regions;
+
+    for (const auto& spot : knobSpots)
+    {
+        const auto before = shown.values[(size_t) spot.parameterIndex];
+        const auto now = next.values[(size_t) spot.parameterIndex];
+        if (before != now)
+        {
+            regions.add (knobWindowBounds (spot, before));
+            regions.add (knobWindowBounds (spot, now));
+        }
+    }
+
+    const auto changed = [&] (int index) { return shown.values[(size_t) index] != next.values[(size_t) index]; };
+
+    for (int column = 0; column < moduleCount; ++column)
+        if (changed (ParameterIndex::onSwitch (column)))
+            regions.add (windowArea (switchArea (column)));
+
+    if (changed (ParameterIndex::mono))
+        regions.add (windowArea (layout::toggleArea));
+
+    for (const auto& selector : selectors)
+        if (changed (selector.parameterIndex))
+            regions.add (windowArea (selector.area.toFloat()));
+
+    if (iconFrames (shown) != iconFrames (next))
+        regions.add (windowArea (iconRowArea.toFloat()));
+
+    if (shown.readoutText != next.readoutText)
+        regions.add (windowArea (layout::readout.toFloat()));
+
+    if (shown.presetName != next.presetName)
+        regions.add (windowArea (layout::presetBar.toFloat()));
+
+    if (shown.scope != next.scope)
+    {
+        regions.add (windowArea (layout::scopeScreen.toFloat()));
+        ++shownScopeVersion;
+    }
+
+    shown = std::move (next);
+    for (const auto& region : regions)
+        repaint (region);
+    return regions;
+}
+
+juce::AffineTransform Panel::windowScale() const
+{
+    return juce::AffineTransform::scale (static_cast<float> (getWidth()) / static_cast<float> (designWidth),
+                                         static_cast<float> (getHeight()) / static_cast<float> (designHeight));
+}
+
+juce::Rectangle<int> Panel::windowArea (juce::Rectangle<float> designArea) const
+{
+    // One pixel more on each side covers what resampling spreads beyond an element's edge.
+    return designArea.transformedBy (windowScale()).getSmallestIntegerContainer().expanded (1);
+}
+
+std::array<int, 5> Panel::iconFrames (const PanelFrame& frame) const
+{
+    std::array<int, 5> frames {};
+    for (size_t i = 0; i < activityIcons.size(); ++i)
+        frames[i] = activityIconFrame (activityIcons[i].rule, frame.values[(size_t) activityIcons[i].mixIndex]);
+    return frames;
 }
 
 void Panel::paint (juce::Graphics& g)
@@ -367,33 +459,71 @@ void Panel::paint (juce::Graphics& g)
         paintBackground (g);
     }
 
-    const auto windowScale = juce::AffineTransform::scale (static_cast<float> (getWidth()) / static_cast<float> (designWidth),
-                                                           static_cast<float> (getHeight()) / static_cast<float> (designHeight));
+    // Everything below is copied from pictures kept in window pixels, never resampled into the window.
+    const auto scale = windowScale();
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    drawKnobs (g, windowScale);
+    drawKnobs (g, scale);
 
     // The icon row shares no pixel with anything painted between the knobs and the icons, so its
-    // kept picture can be copied here, while the painting is still in window pixels.
-    const bool iconRowPainted = drawIconRow (g, windowScale);
-    g.addTransform (windowScale);
-    drawOnSwitches (g);
+    // kept picture can be copied here.
+    if (! drawIconRow (g, scale))
+        drawLayer (g, iconsLayer, iconFramesKey (shown), iconRowArea.toFloat(),
+                   [this] (juce::Graphics& lg) { drawActivityIcons (lg, backgroundImage, iconStrips(), shown.values); });
 
-    // The background shows a preset bar and toggle at rest; plain surface is copied over them first.
-    drawImageSection (g, backgroundImage, layout::presetBarEraser, layout::presetBarErased);
-    drawPresetBar (g, owner.currentPresetName, presetBarText, presetBarImage);
+    for (int column = 0; column < moduleCount; ++column)
+        drawLayer (g, switchLayers[(size_t) column], shown.values[(size_t) ParameterIndex::onSwitch (column)] > 0.5f ? "on" : "off",
+                   switchArea (column),
+                   [this, column] (juce::Graphics& lg) { drawOnSwitch (lg, column); });
 
-    drawImageSection (g, backgroundImage, layout::toggleEraser, layout::toggleErased);
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    drawMonoToggle (g);
+    drawLayer (g, presetBarLayer, shown.presetName, layout::presetBar.toFloat(),
+               [this] (juce::Graphics& lg) { drawPresetBar (lg, shown.presetName, presetBarText, presetBarImage); });
 
-    if (! iconRowPainted)
-        drawActivityIcons (g, backgroundImage, iconStrips(), owner.getParameters());
+    drawLayer (g, monoToggleLayer, shown.values[(size_t) ParameterIndex::mono] > 0.5f ? "mono" : "stereo", layout::toggleArea,
+               [this] (juce::Graphics& lg) { drawMonoToggle (lg); });
 
-    for (const auto& selector : selectors)
-        drawSelector (g, selector);
+    for (size_t k = 0; k < std::size (selectors); ++k)
+        drawLayer (g, selectorLayers[k], juce::String (selectorRow (selectors[k])), selectors[k].area.toFloat(),
+                   [this, k] (juce::Graphics& lg) { drawSelector (lg, selectors[k]); });
 
-    drawOscilloscope (g, scopeGrid, readScopeSamples (owner.scopeBuffer, owner.scopeWriteCount));
-    drawParameterReadout (g, owner.getParameters(), readoutParameterIndex (dragIndex, hoverIndex), readoutText, readoutImage);
+    drawLayer (g, scopeLayer, juce::String (shownScopeVersion), layout::scopeScreen.toFloat(),
+               [this] (juce::Graphics& lg) { drawOscilloscope (lg, scopeGrid, shown.scope); });
+
+    drawLayer (g, readoutLayer, shown.readoutText, layout::readout.toFloat(),
+               [this] (juce::Graphics& lg) { drawReadout (lg, shown.readoutText, readoutText, readoutImage); });
+}
+
+void Panel::drawLayer (juce::Graphics& g, WindowLayer& layer, const juce::String& key, juce::Rectangle<float> designArea,
+                       const std::function<void (juce::Graphics&)>& paintInDesignUnits)
+{
+    if (! layer.image.isValid() || layer.key != key)
+    {
+        const auto area = windowArea (designArea);
+        layer = { key, juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true), area.getPosition() };
+        juce::Graphics layerGraphics (layer.image);
+        layerGraphics.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        layerGraphics.addTransform (windowScale().translated (static_cast<float> (-area.getX()), static_cast<float> (-area.getY())));
+        paintInDesignUnits (layerGraphics);
+    }
+    g.drawImageAt (layer.image, layer.origin.x, layer.origin.y);
+}
+
+juce::Rectangle<float> Panel::switchArea (int column)
+{
+    return { static_cast<float> (layout::switchX[column]), static_cast<float> (layout::switchY),
+             static_cast<float> (layout::switchWidth), static_cast<float> (layout::switchHeight) };
+}
+
+juce::String Panel::iconFramesKey (const PanelFrame& frame) const
+{
+    juce::String key;
+    for (const auto f : iconFrames (frame))
+        key << f << ' ';
+    return key;
+}
+
+int Panel::selectorRow (const Selector& selector) const
+{
+    return juce::roundToInt (shown.values[(size_t) selector.parameterIndex] * static_cast<float> (selector.choices.size() - 1));
 }
 
 ActivityIconStrips Panel::iconStrips() const
@@ -401,56 +531,68 @@ ActivityIconStrips Panel::iconStrips() const
     return { duovoxIconStrip, drifterIconStrip, foggoIconStrip, bitgnawIconStrip, blazzerIconStrip };
 }
 
-bool Panel::drawIconRow (juce::Graphics& g, const juce::AffineTransform& windowScale)
+bool Panel::drawIconRow (juce::Graphics& g, const juce::AffineTransform& scale)
 {
     // Only the background lies under the icon row, so the row is kept as a picture over the scaled
     // background; without that background the icons are drawn in the usual place instead.
     if (! scaledBackground.isValid() || scaledBackground.getBounds() != getLocalBounds())
         return false;
 
-    std::array<int, 5> frames {};
-    for (size_t i = 0; i < activityIcons.size(); ++i)
-        frames[i] = activityIconFrame (activityIcons[i].rule, parameterAt (activityIcons[i].mixIndex).getValue());
-
+    const auto frames = iconFrames (shown);
     if (frames != paintedIconRow.frames || ! paintedIconRow.image.isValid())
     {
-        const auto area = iconRowArea.toFloat().transformedBy (windowScale).getSmallestIntegerContainer();
+        const auto area = iconRowArea.toFloat().transformedBy (scale).getSmallestIntegerContainer();
         paintedIconRow = { frames, scaledBackground.getClippedImage (area).createCopy(), area.getPosition() };
         juce::Graphics rowGraphics (paintedIconRow.image);
         rowGraphics.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        rowGraphics.addTransform (windowScale.translated (static_cast<float> (-area.getX()), static_cast<float> (-area.getY())));
-        drawActivityIcons (rowGraphics, backgroundImage, iconStrips(), owner.getParameters());
+        rowGraphics.addTransform (scale.translated (static_cast<float> (-area.getX()), static_cast<float> (-area.getY())));
+        drawActivityIcons (rowGraphics, backgroundImage, iconStrips(), shown.values);
     }
 
     g.drawImageAt (paintedIconRow.image, paintedIconRow.origin.x, paintedIconRow.origin.y);
     return true;
 }
 
-void Panel::drawKnobs (juce::Graphics& g, const juce::AffineTransform& windowScale)
+const juce::Image& Panel::knobPicture (const KnobSpot& spot) const
+{
+    return spot.radius < smallKnobRadiusLimit ? smallKnobImage : knobImage;
+}
+
+juce::AffineTransform Panel::knobTransform (const KnobSpot& spot, float value) const
+{
+    const auto& picture = knobPicture (spot);
+    const auto side = static_cast<float> (2 * spot.radius + 1);
+    const float angle = (value - 0.5f) * layout::knobSweep;
+    return juce::AffineTransform::scale (side / static_cast<float> (picture.getWidth()),
+                                         side / static_cast<float> (picture.getHeight()))
+               .translated (-side / 2.0f, -side / 2.0f)
+               .rotated (angle)
+               .translated (static_cast<float> (spot.centreX), static_cast<float> (spot.centreY))
+               .followedBy (windowScale());
+}
+
+juce::Rectangle<int> Panel::knobWindowBounds (const KnobSpot& spot, float value) const
+{
+    return knobPicture (spot).getBounds().toFloat().transformedBy (knobTransform (spot, value)).getSmallestIntegerContainer().expanded (1);
+}
+
+void Panel::drawKnobs (juce::Graphics& g, const juce::AffineTransform& scale)
 {
     for (int k = 0; k < knobSpots.size(); ++k)
     {
         const auto& spot = knobSpots.getReference (k);
-        const auto& picture = spot.radius < smallKnobRadiusLimit ? smallKnobImage : knobImage;
+        const auto& picture = knobPicture (spot);
 
         if (! picture.isValid())
             continue;
 
-        const float value = parameterAt (spot.parameterIndex).getValue();
+        const float value = shown.values[(size_t) spot.parameterIndex];
         auto& painted = paintedKnobs[(size_t) k];
-        if (painted.value != value || painted.windowScale != windowScale || ! painted.image.isValid())
+        if (painted.value != value || painted.windowScale != scale || ! painted.image.isValid())
         {
-            const auto side = static_cast<float> (2 * spot.radius + 1);
-            const float angle = (value - 0.5f) * layout::knobSweep;
-            const auto transform = juce::AffineTransform::scale (side / static_cast<float> (picture.getWidth()),
-                                                                 side / static_cast<float> (picture.getHeight()))
-                                       .translated (-side / 2.0f, -side / 2.0f)
-                                       .rotated (angle)
-                                       .translated (static_cast<float> (spot.centreX), static_cast<float> (spot.centreY))
-                                       .followedBy (windowScale);
-
-            const auto bounds = picture.getBounds().toFloat().transformedBy (transform).getSmallestIntegerContainer().expanded (1);
-            painted = { value, windowScale, juce::Image (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true), bounds.getPosition() };
+            const auto transform = knobTransform (spot, value);
+            const auto bounds = knobWindowBounds (spot, value);
+            painted = { value, scale, juce::Image (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true), bounds.getPosition() };
             juce::Graphics knobGraphics (painted.image);
             knobGraphics.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
             knobGraphics.drawImageTransformed (picture, transform.translated (static_cast<float> (-bounds.getX()), static_cast<float> (-bounds.getY())));
@@ -459,31 +601,21 @@ void Panel::drawKnobs (juce::Graphics& g, const juce::AffineTransform& windowSca
     }
 }
 
-void Panel::drawOnSwitches (juce::Graphics& g) const
+void Panel::drawOnSwitch (juce::Graphics& g, int column) const
 {
-    for (int column = 0; column < moduleCount; ++column)
-    {
-        const bool on = parameterAt (ParameterIndex::onSwitch (column)).getValue() > 0.5f;
-        const juce::Rectangle<float> area { static_cast<float> (layout::switchX[column]), static_cast<float> (layout::switchY),
-                                            static_cast<float> (layout::switchWidth), static_cast<float> (layout::switchHeight) };
-        g.drawImage (on ? switchOnImage : switchOffImage, area, juce::RectanglePlacement::stretchToFit);
-    }
+    const bool on = shown.values[(size_t) ParameterIndex::onSwitch (column)] > 0.5f;
+    g.drawImage (on ? switchOnImage : switchOffImage, switchArea (column), juce::RectanglePlacement::stretchToFit);
 }
 
 void Panel::drawMonoToggle (juce::Graphics& g) const
 {
-    const bool mono = parameterAt (ParameterIndex::mono).getValue() > 0.5f;
+    const bool mono = shown.values[(size_t) ParameterIndex::mono] > 0.5f;
     g.drawImage (mono ? monoToggleImage : stereoToggleImage, layout::toggleArea, juce::RectanglePlacement::centred);
 }
 
 void Panel::drawSelector (juce::Graphics& g, const Selector& selector) const
 {
     const auto& strip = this->*(selector.strip);
-    const int choiceCount = selector.choices.size();
-    const int rowHeight = strip.getHeight() / choiceCount;
-    const int row = juce::roundToInt (parameterAt (selector.parameterIndex).getValue() * static_cast<float> (choiceCount - 1));
-
-    drawImageSection (g, backgroundImage, selectorEraserSource,
-                      selectorEraserSource.withPosition (selector.eraserLeft, selectorEraserTop));
-    drawImageSection (g, strip, { 0, row * rowHeight, strip.getWidth(), rowHeight }, selector.area);
+    const int rowHeight = strip.getHeight() / selector.choices.size();
+    drawImageSection (g, strip, { 0, selectorRow (selector) * rowHeight, strip.getWidth(), rowHeight }, selector.area);
 }

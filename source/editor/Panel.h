@@ -39,9 +39,19 @@ struct PresetFileChooserSetup
     int flags;
 };
 
+// Everything the panel shows that can change while it is open.
+struct PanelFrame
+{
+    std::array<float, ParameterIndex::count> values {};
+    juce::String readoutText;
+    juce::String presetName;
+    ScopeSamples scope {};
+};
+
 // The plug-in window: one component that paints the whole panel from embedded pictures and
-// handles every mouse action itself. It reads the parameters by index on each repaint and
-// writes them through host gestures; a 30 Hz timer keeps the picture current.
+// handles every mouse action itself. It writes the parameters through host gestures. A 30 Hz
+// timer takes a new frame and repaints only the regions whose pictures changed; paint always
+// draws the frame on screen, so the regions never painted still show it.
 class Panel : public juce::AudioProcessorEditor,
               public juce::FileDragAndDropTarget,
               public juce::Timer
@@ -69,6 +79,13 @@ public:
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     void timerCallback() override;
+
+    // What the panel would show now: parameter values, readout, preset name and scope trace.
+    PanelFrame captureFrame() const;
+
+    // Takes a new frame, repaints the window regions in which it looks different from the frame
+    // on screen, and returns those regions (empty when nothing visible changed).
+    juce::RectangleList<int> refreshFrame();
 
     // A component pixel position as a design point; each quotient rounds to nearest, halves to even.
     static juce::Point<int> toDesignPoint (juce::Point<float> position, int componentWidth, int componentHeight);
@@ -199,15 +216,43 @@ private:
 
     static const Selector selectors[2];
 
+    PanelFrame shown;
+    juce::uint32 shownScopeVersion = 0;
+
+    // A part of the panel drawn in design units and kept in window pixels at a whole-pixel position,
+    // redrawn when its key changes. Copying it paints the same pixels whichever part of the window
+    // is being repainted; a picture resampled straight into the window would shift by a level
+    // where a repainted region's edge crosses it.
+    struct WindowLayer
+    {
+        juce::String key;
+        juce::Image image;
+        juce::Point<int> origin;
+    };
+    std::array<WindowLayer, 7> switchLayers;
+    std::array<WindowLayer, 2> selectorLayers;
+    WindowLayer iconsLayer, presetBarLayer, monoToggleLayer, scopeLayer, readoutLayer;
+
     juce::AudioProcessorParameter& parameterAt (int index) const;
+    juce::AffineTransform windowScale() const;
+    juce::Rectangle<int> windowArea (juce::Rectangle<float> designArea) const;
+    const juce::Image& knobPicture (const KnobSpot& spot) const;
+    juce::Rectangle<int> knobWindowBounds (const KnobSpot& spot, float value) const;
+    juce::AffineTransform knobTransform (const KnobSpot& spot, float value) const;
+    std::array<int, 5> iconFrames (const PanelFrame& frame) const;
     void makeSingleChange (int parameterIndex, float newValue);
 
     void fillKnobSpots();
     void paintBackground (juce::Graphics& g) const;
-    bool drawIconRow (juce::Graphics& g, const juce::AffineTransform& windowScale);
+    bool drawIconRow (juce::Graphics& g, const juce::AffineTransform& scale);
     ActivityIconStrips iconStrips() const;
-    void drawKnobs (juce::Graphics& g, const juce::AffineTransform& windowScale);
-    void drawOnSwitches (juce::Graphics& g) const;
+    void drawKnobs (juce::Graphics& g, const juce::AffineTransform& scale);
+    void drawLayer (juce::Graphics& g, WindowLayer& layer, const juce::String& key, juce::Rectangle<float> designArea,
+                    const std::function<void (juce::Graphics&)>& paintInDesignUnits);
+    static juce::Rectangle<float> switchArea (int column);
+    juce::String iconFramesKey (const PanelFrame& frame) const;
+    int selectorRow (const Selector& selector) const;
+    void drawOnSwitch (juce::Graphics& g, int column) const;
     void drawMonoToggle (juce::Graphics& g) const;
     void drawSelector (juce::Graphics& g, const Selector& selector) const;
 

@@ -404,7 +404,12 @@ juce::String readoutTextFor (const juce::AudioProcessorParameter* parameter)
 void drawParameterReadout (juce::Graphics& g, const juce::Array<juce::AudioProcessorParameter*>& parameters,
                            int index, juce::String& readoutText, juce::Image& readoutImage)
 {
-    const auto text = readoutTextFor (juce::isPositiveAndBelow (index, parameters.size()) ? parameters[index] : nullptr);
+    drawReadout (g, readoutTextFor (juce::isPositiveAndBelow (index, parameters.size()) ? parameters[index] : nullptr),
+                 readoutText, readoutImage);
+}
+
+void drawReadout (juce::Graphics& g, const juce::String& text, juce::String& readoutText, juce::Image& readoutImage)
+{
     updateCachedSegmentDisplay (readoutImage, readoutText, text, readoutArea.getWidth(), readoutArea.getHeight(), false);
     g.drawImage (readoutImage, readoutArea.toFloat());
 }

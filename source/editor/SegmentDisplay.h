@@ -39,6 +39,9 @@ int readoutParameterIndex (int dragIndex, int hoverIndex);
 // "DUOVOX MIX  50.00"; empty for a null parameter.
 juce::String readoutTextFor (const juce::AudioProcessorParameter* parameter);
 
+// Brings the cached readout picture up to date for text and draws it into (178, 19, 278, 32) design units.
+void drawReadout (juce::Graphics& g, const juce::String& text, juce::String& readoutText, juce::Image& readoutImage);
+
 // Paint's last step: brings the cached readout picture up to date for the parameter at
 // index (-1 for none) and draws it into (178, 19, 278, 32) design units.
 void drawParameterReadout (juce::Graphics& g, const juce::Array<juce::AudioProcessorParameter*>& parameters,

@@ -96,7 +96,7 @@ void Panel::importPresetFile (const juce::File& file)
 
     replaceParameterState (owner.parameters, preset);
     owner.currentPresetName = name;
-    repaint();
+    refreshFrame();
 }
 
 bool Panel::isSinglePresetFile (const juce::StringArray& files)

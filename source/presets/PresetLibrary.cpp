@@ -89,7 +89,7 @@ void Panel::loadPreset (const juce::String& name)
     }
 
     owner.currentPresetName = name;
-    repaint();
+    refreshFrame();
 }
 
 void Panel::savePreset (const juce::String& name)
@@ -113,7 +113,7 @@ void Panel::savePreset (const juce::String& name)
     }
 
     owner.currentPresetName = name;
-    repaint();
+    refreshFrame();
 }
 
 void Panel::deleteCurrentPreset()

@@ -211,13 +211,14 @@ TEST_F (PanelTest, KnobHitAreaReachesRadiusPlusTwo)
         EXPECT_EQ (panel->hitTestKnob ({ c.x, c.y }), c.expected) << c.x << ", " << c.y;
 }
 
-TEST_F (PanelTest, HoverFollowsTheMouseAndFeedsTheReadout)
+TEST_F (PanelTest, HoverFollowsTheMouseAndFeedsTheReadoutAtTheNextTick)
 {
     juce::Image canvas (juce::Image::ARGB, panel->getWidth(), panel->getHeight(), true);
 
     panel->mouseMove (eventAt (pixelAt (271, 197), {}));
     EXPECT_EQ (panel->hoverIndex, ParameterIndex::mix (noise));
     {
+        panel->refreshFrame();
         juce::Graphics g (canvas);
         panel->paintEntireComponent (g, true);
     }
@@ -226,6 +227,7 @@ TEST_F (PanelTest, HoverFollowsTheMouseAndFeedsTheReadout)
     // While a knob is dragged the readout shows it, whatever the hover says.
     pressAt (105, 197);
     {
+        panel->refreshFrame();
         juce::Graphics g (canvas);
         panel->paintEntireComponent (g, true);
     }
@@ -235,6 +237,7 @@ TEST_F (PanelTest, HoverFollowsTheMouseAndFeedsTheReadout)
     panel->mouseExit (eventAt (pixelAt (271, 197), {}));
     EXPECT_EQ (panel->hoverIndex, -1);
     {
+        panel->refreshFrame();
         juce::Graphics g (canvas);
         panel->paintEntireComponent (g, true);
     }
@@ -464,6 +467,7 @@ TEST_F (PanelTest, RendersTheWholeEditor)
     setValue (ParameterIndex::mono, 1.0f);
     setValue (ParameterIndex::texture, 5.0f / 9.0f);
     panel->mouseMove (eventAt (pixelAt (105, 197), {}));
+    panel->refreshFrame();
 
     const auto snapshot = panel->createComponentSnapshot (panel->getLocalBounds(), true, 1.0f);
     ASSERT_EQ (snapshot.getWidth(), 1296);

@@ -118,11 +118,12 @@ TEST_F (PresetBarClicks, AnotherChooserReplacesTheOpenOne)
     EXPECT_EQ (openedChoosers.back().chooser, panel->fileChooser.get());
 }
 
-TEST_F (PresetBarClicks, ShowsTheNewNameAtTheNextRepaint)
+TEST_F (PresetBarClicks, ShowsTheNewNameAtTheNextTick)
 {
     juce::Image canvas (juce::Image::ARGB, Panel::editorWidth, Panel::editorHeight, true);
     const auto repaint = [&]
     {
+        panel->refreshFrame();
         juce::Graphics g (canvas);
         panel->paintEntireComponent (g, false);
     };
