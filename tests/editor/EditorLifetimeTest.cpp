@@ -1,15 +1,10 @@
 #include <malloc.h>
 
+#include "MessagePump.h"
 #include "OrvikFixture.h"
 #include "editor/Panel.h"
 
 using namespace orvik_test;
-
-namespace juce
-{
-    // JUCE's own loop step: delivers one pending message, or returns false when there is none.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace
 {
@@ -19,6 +14,14 @@ namespace
     {
         const auto info = mallinfo2();
         return (long long) info.uordblks + (long long) info.hblkhd;
+    }
+
+    // The heap once JUCE's timer and event threads have delivered what they queued meanwhile: on a
+    // busy machine a few of their messages are still waiting when the last editor closes.
+    long long settledHeapBytesInUse()
+    {
+        pumpMessages (200);
+        return heapBytesInUse();
     }
 
     void openPaintAndClose (Orvik& processor)
@@ -48,13 +51,13 @@ TEST (EditorLifetime, OpeningAndClosingAHundredTimesLeaksNothing)
     for (int i = 0; i < 5; ++i)
         openPaintAndClose (processor);
 
-    const auto start = heapBytesInUse();
+    const auto start = settledHeapBytesInUse();
     for (int i = 0; i < 50; ++i)
         openPaintAndClose (processor);
-    const auto afterFirstFifty = heapBytesInUse();
+    const auto afterFirstFifty = settledHeapBytesInUse();
     for (int i = 0; i < 50; ++i)
         openPaintAndClose (processor);
-    const auto afterSecondFifty = heapBytesInUse();
+    const auto afterSecondFifty = settledHeapBytesInUse();
 
     EXPECT_LE (afterSecondFifty - afterFirstFifty, 2048)
         << "first fifty: " << (afterFirstFifty - start) << " bytes, second fifty: " << (afterSecondFifty - afterFirstFifty) << " bytes";
