@@ -2,12 +2,14 @@
 
 #include "processor/Orvik.h"
 
-// Cost of the signal path per block of 512 stereo samples at 48 kHz, modules at MIX 100. The counters report the cost per
-// sample and the real-time factor (seconds of audio processed per second of computing).
+// Cost of the signal path per block of stereo samples at 48 kHz (512 unless the case names another size), modules at
+// MIX 100. The counters report the cost per sample and the real-time factor (seconds of audio processed per second of
+// computing). The input is white noise, drawn once and played in a loop, so no time goes into drawing it.
 namespace
 {
     constexpr double sampleRate = 48000.0;
-    constexpr int blockSize = 512;
+    constexpr int defaultBlockSize = 512;
+    constexpr int noiseLength = 1 << 16;
 
     void setReal (Orvik& processor, int index, float value)
     {
@@ -15,21 +17,28 @@ namespace
         p->setValueNotifyingHost (p->convertTo0to1 (value));
     }
 
-    void runBlocks (benchmark::State& state, Orvik& processor)
+    void runBlocks (benchmark::State& state, Orvik& processor, int blockSize = defaultBlockSize)
     {
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
         processor.prepareToPlay (sampleRate, blockSize);
 
-        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::AudioBuffer<float> noise (2, noiseLength);
         juce::Random random (1);
+        for (int channel = 0; channel < 2; ++channel)
+            for (int n = 0; n < noiseLength; ++n)
+                noise.setSample (channel, n, random.nextFloat() * 0.5f - 0.25f);
+
+        juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
+        int position = 0;
         for (auto _ : state)
         {
-            state.PauseTiming();
+            if (position + blockSize > noiseLength)
+                position = 0;
             for (int channel = 0; channel < 2; ++channel)
-                for (int n = 0; n < blockSize; ++n)
-                    buffer.setSample (channel, n, random.nextFloat() * 0.5f - 0.25f);
-            state.ResumeTiming();
+                buffer.copyFrom (channel, 0, noise, channel, position, blockSize);
+            position += blockSize;
+
             processor.processBlock (buffer, midi);
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
         }
@@ -56,7 +65,7 @@ namespace
         Orvik processor;
         for (int module = 0; module < moduleCount; ++module)
             switchOn (processor, module);
-        runBlocks (state, processor);
+        runBlocks (state, processor, static_cast<int> (state.range (0)));
     }
 
     void singleModule (benchmark::State& state)
@@ -69,5 +78,5 @@ namespace
 }
 
 BENCHMARK (masterSectionOnly)->Unit (benchmark::kMicrosecond);
-BENCHMARK (allModulesOn)->Unit (benchmark::kMicrosecond);
+BENCHMARK (allModulesOn)->Arg (512)->Arg (128)->Arg (64)->Arg (32)->Unit (benchmark::kMicrosecond);
 BENCHMARK (singleModule)->DenseRange (0, moduleCount - 1)->Unit (benchmark::kMicrosecond);
