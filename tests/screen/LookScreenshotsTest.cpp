@@ -198,7 +198,8 @@ TEST_F (LookScreenshots, PresetMessageBoxWithItsWarningIconInside)
 TEST_F (LookScreenshots, SavePresetDialogWithATypedName)
 {
     juce::String typed;
-    Panel::launchSavePresetDialog ([&] (int, const juce::String& name) { typed = name; });
+    bool ended = false;
+    Panel::launchSavePresetDialog ([&] (int, const juce::String& name) { typed = name; ended = true; });
     auto* dialog = dynamic_cast<juce::AlertWindow*> (waitForModalWindow());
     ASSERT_NE (dialog, nullptr);
 
@@ -215,7 +216,7 @@ TEST_F (LookScreenshots, SavePresetDialogWithATypedName)
     EXPECT_EQ (dominantColour (image), palette::panel);
 
     dialog->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
-    pumpMessages (100);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ended; }, 3000));
     EXPECT_EQ (typed, "Warm Tape");
 }
 
