@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/ExactMath.h"
 #include "dsp/Primitives.h"
 
 // Level-dependent gain reduction, a biased two-point tanh saturator and a tilt.
@@ -42,7 +43,7 @@ inline void BlazzerState::process (const float* inL, const float* inR, float* ou
     const float k = sat * 0.08f + 1.0f;
     const float sk = driveRoot.get ({ k }, [k] { return std::sqrt (k); });
     const float bias = heat * 0.0018f;
-    const float tb = biasOutput.get ({ bias }, [bias] { return tanhf (bias); });
+    const float tb = biasOutput.get ({ bias }, [bias] { return exactTanh (bias); });
     const float amount = std::min ((sat + heat) * 0.01f, 1.0f);
 
     // Envelope 8 ms attack, 120 ms release; tilt corner 5500 rad/s, about 875 Hz.
@@ -77,20 +78,21 @@ inline void BlazzerState::process (const float* inL, const float* inR, float* ou
             xc[channel][n] = (1.0f / gainReduction) * inputs[channel][n];
         }
 
-    // Two-point biased tanh; the calls of successive samples overlap.
+    // Two-point biased tanh: the arguments first, then the curve over whole arrays, which vectorises.
     for (int channel = 0; channel < 2; ++channel)
     {
-        float previous = prevIn[channel];
+        t1[channel][0] = (xc[channel][0] + prevIn[channel]) * 0.5f * k + bias;
+        for (int n = 1; n < count; ++n)
+            t1[channel][n] = (xc[channel][n] + xc[channel][n - 1]) * 0.5f * k + bias;
         for (int n = 0; n < count; ++n)
-        {
-            t1[channel][n] = tanhf ((xc[channel][n] + previous) * 0.5f * k + bias);
-            t2[channel][n] = tanhf (k * xc[channel][n] + bias);
-            previous = xc[channel][n];
-        }
-        prevIn[channel] = previous;
+            t2[channel][n] = k * xc[channel][n] + bias;
+        prevIn[channel] = count > 0 ? xc[channel][count - 1] : prevIn[channel];
+
+        exactTanhBlock (t1[channel], t1[channel], count);
+        exactTanhBlock (t2[channel], t2[channel], count);
     }
 
-    // Subtracting tanhf(bias) keeps silence at exactly 0.
+    // Subtracting tanh(bias) keeps silence at exactly 0.
     for (int channel = 0; channel < 2; ++channel)
         for (int n = 0; n < count; ++n)
         {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/ExactMath.h"
 #include "dsp/Primitives.h"
 
 // Transient shaper followed by one of five driven waveshaper curves.
@@ -89,7 +90,8 @@ inline void PunchforgeState::process (const float* inL, const float* inR, float*
 
 // The driven curve chosen by SHAPER, normalised by 1/sqrt(k); unknown indices fall back to "Soft clip".
 // The curve of each sample depends only on the shaped input, so the curve runs over the whole chunk: the
-// library calls in loops of their own, the arithmetic around them in loops that the compiler vectorises.
+// arguments, the curve and the arithmetic after it each in a loop of its own, which the compiler vectorises
+// (sinf and asinf are still the C library's calls).
 inline void PunchforgeState::applyCurve (const float* e, float* curve, int count, float previous, float k, float sk) const noexcept
 {
     switch (shaperIndex)
@@ -101,9 +103,10 @@ inline void PunchforgeState::applyCurve (const float* e, float* curve, int count
 
         case 2: // Tube: offset tanh, rest point at 0
         {
-            const float rest = tanhf (0.35f);
+            const float rest = exactTanh (0.35f);
             for (int n = 0; n < count; ++n)
-                curve[n] = tanhf (k * e[n] + 0.35f);
+                curve[n] = k * e[n] + 0.35f;
+            exactTanhBlock (curve, curve, count);
             for (int n = 0; n < count; ++n)
                 curve[n] = (curve[n] - rest) / sk;
             return;
@@ -126,12 +129,13 @@ inline void PunchforgeState::applyCurve (const float* e, float* curve, int count
         default: // Soft clip, two-point
         {
             float midpoints[maxChunkSize];
+            midpoints[0] = (e[0] + previous) * 0.5f * k;
+            for (int n = 1; n < count; ++n)
+                midpoints[n] = (e[n] + e[n - 1]) * 0.5f * k;
             for (int n = 0; n < count; ++n)
-            {
-                midpoints[n] = tanhf ((e[n] + previous) * 0.5f * k);
-                curve[n] = tanhf (k * e[n]);
-                previous = e[n];
-            }
+                curve[n] = k * e[n];
+            exactTanhBlock (midpoints, midpoints, count);
+            exactTanhBlock (curve, curve, count);
             for (int n = 0; n < count; ++n)
                 curve[n] = (midpoints[n] + curve[n]) * 0.5f / sk;
             return;
