@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/ExactMath.h"
 #include "dsp/Primitives.h"
 
 // Sample-and-hold with jitter, bit reduction and a blended high-pass.
@@ -48,7 +49,7 @@ private:
 
 inline void BitgnawState::process (const float* inL, const float* inR, float* outL, float* outR, int count) noexcept
 {
-    const float levels = levelCount.get ({ bits }, [this] { return exp2f (roundf (bits)) - 1.0f; });
+    const float levels = levelCount.get ({ bits }, [this] { return exactExp2 (roundf (bits)) - 1.0f; });
 
     // Corner 30 + 10 x MIX HP rad/s, formed in float, exponential in double.
     const float corner = mixHp * 10.0f + 30.0f;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/ExactMath.h"
 #include "dsp/Primitives.h"
 
 // Two allpass diffusers feeding a four-line Householder feedback reverb; outputs the reverb only.
@@ -65,7 +66,7 @@ inline void FoggoState::process (const float* inL, const float* inR, float* outL
     const auto& gains = loopGains.get ({ sizeScale, decay }, [this, &loopSeconds] {
         std::array<float, 4> result {};
         for (int k = 0; k < 4; ++k)
-            result[(size_t) k] = powf (0.001f, loopSeconds[k] / decay);
+            result[(size_t) k] = exactPowerOfOneThousandth (loopSeconds[k] / decay);
         return result;
     });
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/ExactMath.h"
 #include "dsp/Primitives.h"
 
 // Ten generated noise textures added to the input and ducked under its level.
@@ -78,7 +79,7 @@ inline void NoiseState::process (const float* inL, const float* inR, float* outL
     });
     const double crackleChance = (static_cast<double> (color) * 0.35 + 5.0) / sampleRate;
     const float levelDecibels = level * 0.05f;
-    const float gain = noiseGain.get ({ levelDecibels }, [levelDecibels] { return powf (10.0f, levelDecibels); });
+    const float gain = noiseGain.get ({ levelDecibels }, [levelDecibels] { return exactPowerOf10 (levelDecibels); });
 
     // Ducking envelope: 5 ms attack, 120 ms release.
     const auto& duck = duckCoefficients.get ({ sampleRate }, [this] {

@@ -1,3 +1,4 @@
+#include "dsp/ExactMath.h"
 #include "processor/Orvik.h"
 
 namespace
@@ -247,14 +248,14 @@ void Orvik::processChunk (const float* inLeft, const float* inRight, float* outL
         const float wetR = dryR + amount * (right[n] - dryR);
 
         const float tonus = values.at (ParameterIndex::tonus, n);
-        const float tilt = tonusTilt.get ({ tonus }, [tonus] { return exp2f (tonus * 0.01f); });
+        const float tilt = tonusTilt.get ({ tonus }, [tonus] { return exactExp2 (tonus * 0.01f); });
         onePoleStep (tonusLowLeft, wetL, tiltCoefficient);
         onePoleStep (tonusLowRight, wetR, tiltCoefficient);
         const float yL = tonusLowLeft / tilt + tilt * (wetL - tonusLowLeft);
         const float yR = tonusLowRight / tilt + tilt * (wetR - tonusLowRight);
 
         const float outputDb = values.at (ParameterIndex::output, n);
-        const float gain = outputGain.get ({ outputDb }, [outputDb] { return outputDb > -90.0f ? powf (10.0f, outputDb * 0.05f) : 0.0f; });
+        const float gain = outputGain.get ({ outputDb }, [outputDb] { return outputDb > -90.0f ? exactPowerOf10 (outputDb * 0.05f) : 0.0f; });
         const float mono = values.at (ParameterIndex::mono, n);
         const float mid = (yL + yR) * 0.5f;
         const float outL = gain * (yL + mono * (mid - yL));
