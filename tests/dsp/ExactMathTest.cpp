@@ -19,19 +19,8 @@
 
 namespace
 {
-    std::uint32_t bitsOf (float value)
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, &value, sizeof bits);
-        return bits;
-    }
-
-    float floatOf (std::uint32_t bits)
-    {
-        float value;
-        std::memcpy (&value, &bits, sizeof value);
-        return value;
-    }
+    using ExactMathDetail::bitsOf;
+    using ExactMathDetail::floatOf;
 
     std::string hex (std::uint32_t bits)
     {

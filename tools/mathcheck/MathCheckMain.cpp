@@ -5,6 +5,7 @@
 // Exit status: 0 when every result matches, 1 on any difference, 2 on a usage error.
 
 #include "CheckedFunctions.h"
+#include "dsp/ExactMath.h"
 #include "MathSpeed.h"
 
 #include <algorithm>
@@ -49,19 +50,8 @@ namespace
         std::vector<Difference> nanExamples;
     };
 
-    std::uint32_t bitsOf (float value)
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, &value, sizeof bits);
-        return bits;
-    }
-
-    float floatOf (std::uint32_t bits)
-    {
-        float value;
-        std::memcpy (&value, &bits, sizeof value);
-        return value;
-    }
+    using ExactMathDetail::bitsOf;
+    using ExactMathDetail::floatOf;
 
     bool isNaNBits (std::uint32_t bits) { return (bits & 0x7fffffffu) > 0x7f800000u; }
 
