@@ -65,7 +65,7 @@ inline void DrifterState::process (const float* inL, const float* inR, float* ou
 
         // With both depths at or above 0 the delay grows with each sine, as the fast path needs.
         delays[n] = flutter >= 0.0f && wow >= 0.0f ? SweepSine::delayFromSines (lfoPhase * 11.0, lfoPhase, delayFromSines)
-                                                   : delayFromSines (std::sin (lfoPhase * 11.0), std::sin (lfoPhase));
+                                                   : delayFromSines (accurateSin (lfoPhase * 11.0), accurateSin (lfoPhase));
     }
 
     for (int n = 0; n < count; ++n)

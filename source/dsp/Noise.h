@@ -43,7 +43,7 @@ struct NoiseState : BlockModule<NoiseState>
             case 3:  return c.white;                                     // White
             case 4:  return c.leakFast * 0.7f + c.leakSlow;              // Pink
             case 5:  return c.crackle;                                   // Dust
-            case 6:  return tanhf ((c.toneLow - c.leakSlow) * 3.0f);     // Radio
+            case 6:  return exactTanh ((c.toneLow - c.leakSlow) * 3.0f); // Radio
             case 7:  return c.leakSlow + c.leakSlow;                     // Brown
             case 8:  return c.white - c.leakFast;                        // Blue
             default: return (c.white - c.toneLow) * 0.7f;                // Air

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/AccurateMath.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -7,8 +9,9 @@
 // The delay sweeps of DUOVOX and DRIFTER use sin only through a delay that is rounded to float right after.
 // That float is taken from a table-and-polynomial sine, about twice as fast as the C library's, whenever every
 // value within `tolerance` of it rounds to the same float; otherwise (about once in 10^5 samples) from the
-// library's sin. The approximation stays within 1e-14 of the library's sin, far inside the tolerance, so the
-// delay is always exactly the one the library's sin gives.
+// correctly rounded accurateSin. The approximation stays within 1e-14 of the true sine, far inside the
+// tolerance, so the delay is always exactly the one a correctly rounded sin gives, which is the one the
+// reference C library's sin gives too (tools/mathcheck and the sweep tests compare them).
 namespace SweepSine
 {
     constexpr double tolerance = 0x1p-40;
@@ -24,8 +27,8 @@ namespace SweepSine
         {
             for (int k = 0; k < 256; ++k)
             {
-                sine[k] = std::sin (k * 0.02454369260617026);
-                cosine[k] = std::cos (k * 0.02454369260617026);
+                sine[k] = accurateSin (k * 0.02454369260617026);
+                cosine[k] = accurateCos (k * 0.02454369260617026);
             }
         }
     };
@@ -69,7 +72,7 @@ namespace SweepSine
             if (sameBits (low, delay (s + tolerance)))
                 return low;
         }
-        return delay (std::sin (x));
+        return delay (accurateSin (x));
     }
 
     // The same for a delay of two sines that does not decrease in either of them (or increase in either):
@@ -85,6 +88,6 @@ namespace SweepSine
             if (sameBits (low, delay (s1 + tolerance, s2 + tolerance)))
                 return low;
         }
-        return delay (std::sin (x1), std::sin (x2));
+        return delay (accurateSin (x1), accurateSin (x2));
     }
 }

@@ -37,13 +37,14 @@ TEST (SweepSine, DelaysEqualThoseOfTheLibrarySine)
     }
 }
 
-TEST (SweepSine, AnUndecidedRoundingOrAnArgumentOutOfRangeTakesTheLibrarySine)
+TEST (SweepSine, AnUndecidedRoundingOrAnArgumentOutOfRangeTakesTheAccurateSine)
 {
     // A delay that steps exactly at the approximation cannot be decided from it.
     for (double x : { 0.3, 2.0, 5.5, 61.0 })
     {
         const double approximation = SweepSine::approximate (x);
         const auto step = [approximation] (double sine) { return sine < approximation ? 0.0f : 1.0f; };
+        EXPECT_EQ (SweepSine::delayFromSine (x, step), step (accurateSin (x))) << x;
         EXPECT_EQ (SweepSine::delayFromSine (x, step), step (std::sin (x))) << x;
     }
 
