@@ -95,12 +95,12 @@ namespace AccurateMathDetail
         0x1.0a18a2635085dp-98, 0x1.259f98b4358adp-103, 0x1.3932c5047d60ep-108
     };
 
-    // The sum over n = first, first + step, ... up to 30 of power^((n - first) / step) / n!: plain double
+    // The sum over n = first, first + step, ... up to last of power^((n - first) / step) / n!: plain double
     // for n >= 16, double-double below.
-    inline DoubleDouble series (DoubleDouble power, int first, int step) noexcept
+    inline DoubleDouble series (DoubleDouble power, int first, int step, int last) noexcept
     {
         int n = first;
-        while (n + step <= 30)
+        while (n + step <= last)
             n += step;
 
         double tail = 0.0;
@@ -163,9 +163,9 @@ namespace AccurateMathDetail
 
         DoubleDouble value;
         if ((quadrant & 1) == 0)
-            value = multiply (r, series (minusSquare, 1, 2)); // r (1 - r^2/3! + r^4/5! ...)
+            value = multiply (r, series (minusSquare, 1, 2, 29)); // r (1 - r^2/3! + r^4/5! ...)
         else
-            value = series (minusSquare, 0, 2);                // 1 - r^2/2! + r^4/4! ...
+            value = series (minusSquare, 0, 2, 30);                // 1 - r^2/2! + r^4/4! ...
 
         const double rounded = value.high + value.low;
         return quadrant >= 2 ? -rounded : rounded;
@@ -196,7 +196,7 @@ inline double accurateExp (double x) noexcept
 
     const double k = nearestInteger (x * inverseLn2);
     const DoubleDouble r = reduce (x, k, ln2Part1, ln2Part2, ln2Part3, 0.0);
-    const DoubleDouble value = series (r, 0, 1);
+    const DoubleDouble value = series (r, 0, 1, 24); // |r| <= ln 2 / 2: r^25 / 25! is below 2^-110
     const double rounded = value.high + value.low;
 
     // 2^k in two factors, so that each is a normal double.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/AccurateMath.h"
+#include "dsp/OnePoleCoefficients.h"
 
 #include <juce_core/juce_core.h>
 #include <algorithm>
@@ -140,22 +140,6 @@ public:
     std::vector<float> buffer;
     int writePos = 0;
 };
-
-// One-pole coefficients: the exponential is taken in double precision and rounded to float once.
-inline float onePoleFromCorner (double radiansPerSecond, double sampleRate) noexcept
-{
-    return static_cast<float> (1.0 - accurateExp (-radiansPerSecond / sampleRate));
-}
-
-inline float onePoleFromSeconds (double seconds, double sampleRate) noexcept
-{
-    return static_cast<float> (1.0 - accurateExp (-1.0 / (seconds * sampleRate)));
-}
-
-inline float onePoleFromMilliseconds (double milliseconds, double sampleRate) noexcept
-{
-    return static_cast<float> (1.0 - accurateExp (-1000.0 / (milliseconds * sampleRate)));
-}
 
 inline void onePoleStep (float& state, float x, float coefficient) noexcept
 {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "dsp/ExactArcsine.h"
 #include "dsp/ExactMath.h"
+#include "dsp/ExactSine.h"
 #include "dsp/Primitives.h"
 
 // Transient shaper followed by one of five driven waveshaper curves.
@@ -90,8 +92,7 @@ inline void PunchforgeState::process (const float* inL, const float* inR, float*
 
 // The driven curve chosen by SHAPER, normalised by 1/sqrt(k); unknown indices fall back to "Soft clip".
 // The curve of each sample depends only on the shaped input, so the curve runs over the whole chunk: the
-// arguments, the curve and the arithmetic after it each in a loop of its own, which the compiler vectorises
-// (sinf and asinf are still the C library's calls).
+// arguments, the curve and the arithmetic after it each in a loop of its own, which the compiler vectorises.
 inline void PunchforgeState::applyCurve (const float* e, float* curve, int count, float previous, float k, float sk) const noexcept
 {
     switch (shaperIndex)
@@ -114,14 +115,17 @@ inline void PunchforgeState::applyCurve (const float* e, float* curve, int count
 
         case 3: // Fold: triangle of peak 1
             for (int n = 0; n < count; ++n)
-                curve[n] = asinf (sinf (k * e[n]));
+                curve[n] = k * e[n];
+            exactSinBlock (curve, curve, count);
+            exactArcsinBlock (curve, curve, count);
             for (int n = 0; n < count; ++n)
                 curve[n] = curve[n] * 0.63661975f / sk;
             return;
 
         case 4: // Sine
             for (int n = 0; n < count; ++n)
-                curve[n] = sinf (k * e[n]);
+                curve[n] = k * e[n];
+            exactSinBlock (curve, curve, count);
             for (int n = 0; n < count; ++n)
                 curve[n] = curve[n] / sk;
             return;

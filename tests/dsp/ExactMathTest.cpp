@@ -1,4 +1,6 @@
+#include "dsp/ExactArcsine.h"
 #include "dsp/ExactMath.h"
+#include "dsp/ExactSine.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +45,8 @@ namespace
     float libraryExp2 (float x) { return exp2f (x); }
     float libraryPowerOf10 (float y) { return powf (10.0f, y); }
     float libraryPowerOfOneThousandth (float y) { return powf (0.001f, y); }
+    float librarySin (float x) { return sinf (x); }
+    float libraryArcsin (float x) { return asinf (x); }
 
     struct RecordedResult
     {
@@ -301,6 +305,102 @@ namespace
               0x7f800000u, // infinity
           },
           -13.0f, 16.0f },
+        { "sin", exactSin, exactSinBlock, librarySin,
+          {
+              // glibc 2.36's sinf on x86-64, recorded.
+              { 0x7fc00000u, 0x7fc00000u }, // NaN stays
+              { 0xffc00000u, 0xffc00000u },
+              { 0x7f800001u, 0x7fc00001u }, // signalling NaN is quieted, payload kept
+              { 0x7f800000u, 0xffc00000u }, // both infinities give the negative default NaN
+              { 0xff800000u, 0xffc00000u },
+              { 0x7f7fffffu, 0xbf0599b3u }, // the largest floats, through the reduction by the bits of 2/pi
+              { 0xff7fffffu, 0x3f0599b3u },
+              { 0x00000000u, 0x00000000u },
+              { 0x80000000u, 0x80000000u }, // -0 stays -0
+              { 0x00000001u, 0x00000001u },
+              { 0x807fffffu, 0x807fffffu },
+              { 0x397fffffu, 0x397fffffu }, // below 2^-12 the result is x
+              { 0x39800000u, 0x39800000u },
+              { 0x3f3fffffu, 0x3f2e7fe0u }, // the polynomial on x alone below 0.75
+              { 0x3f400000u, 0x3f2e7fe1u }, // from 0.75 reduced by pi/2
+              { 0x3fc90fdbu, 0x3f800000u },
+              { 0x40490fdbu, 0xb3bbbd2eu }, // pi rounded to float
+              { 0x42efffffu, 0x3f14a287u },
+              { 0x42f00000u, 0x3f14a2efu }, // from 120 reduced by the bits of 2/pi
+              { 0x5a000000u, 0xbf595336u },
+              // Results the polynomials' own rounding decides: their exact double lies a hair from a float midpoint.
+              { 0x3ddd196bu, 0x3ddcab89u },
+              { 0x3e227aeeu, 0x3e21cc9du },
+              { 0x3e2a134au, 0x3e294b64u },
+              { 0x3e6c35efu, 0x3e6a1f16u },
+              { 0x42f45935u, 0x3eae8b4du },
+              { 0x431420beu, 0xbee94435u },
+              { 0x5485e0bbu, 0x3f3a0634u },
+          },
+          {
+              0x00000000u, // zero and the subnormals
+              0x00800000u, // the normals
+              0x39800000u, // 2^-12: x itself below
+              0x3f400000u, // 0.75: reduced by pi/2 from here on
+              0x42f00000u, // 120: reduced by the bits of 2/pi from here on
+              0x7f800000u, // infinity
+          },
+          -100.0f, 100.0f },
+        { "arcsin", exactArcsin, exactArcsinBlock, libraryArcsin,
+          {
+              // glibc 2.36's asinf on x86-64, recorded.
+              { 0x7fc00000u, 0x7fc00000u }, // NaN stays
+              { 0xffc00000u, 0xffc00000u }, // negative NaN stays negative
+              { 0x7f800001u, 0x7fc00001u }, // signalling NaN is quieted, payload kept
+              { 0xff812345u, 0xffc12345u },
+              { 0x7f800000u, 0x7fc00000u }, // +inf -> the positive default NaN
+              { 0xff800000u, 0x7fc00000u }, // -inf too
+              { 0x3f800001u, 0x7fc00000u }, // just beyond 1
+              { 0xbf800001u, 0x7fc00000u }, // just beyond -1, the NaN is still positive
+              { 0x7f7fffffu, 0x7fc00000u },
+              { 0x00000000u, 0x00000000u },
+              { 0x80000000u, 0x80000000u }, // -0 stays -0
+              { 0x00000001u, 0x00000001u }, // smallest subnormal
+              { 0x807fffffu, 0x807fffffu }, // largest subnormal, negative
+              { 0x397fffffu, 0x397fffffu }, // below 2^-12 the result is x
+              { 0x39800000u, 0x39800000u },
+              { 0x39e8974fu, 0x39e89750u }, // the first result that is not x
+              { 0x3effffffu, 0x3f060a91u }, // the polynomial alone below 1/2
+              { 0x3f000000u, 0x3f060a92u }, // from 1/2, pi/2 - 2 asin sqrt((1 - x) / 2)
+              { 0xbf000000u, 0xbf060a92u },
+              { 0x3f799999u, 0x3fac615au }, // below 0.975, sqrt split in two
+              { 0x3f79999au, 0x3fac615cu }, // from 0.975 not
+              { 0x3f7fffffu, 0x3fc9048au },
+              { 0x3f800000u, 0x3fc90fdbu }, // 1 -> pi/2
+              { 0xbf800000u, 0xbfc90fdbu },
+              // Results the library does not round to nearest.
+              { 0x3d00047au, 0x3d0009d1u },
+              { 0x3e800002u, 0x3e815f50u },
+              { 0x3f200003u, 0x3f2cd570u },
+              { 0x3f7a0009u, 0x3fad4b86u },
+              // Results that a coefficient one unit off in the last place gets wrong.
+              { 0x3ec5a530u, 0x3ecaea69u }, // P0
+              { 0x3f1c3e0bu, 0x3f280e33u }, // P1
+              { 0x3ee5dc78u, 0x3eee6175u }, // P2
+              { 0x3ef16836u, 0x3efb62e5u }, // P3
+              { 0x3eb95c89u, 0x3ebdab81u }, // P4
+              // Results that a + a z P(z) evaluated as a + (a z) P(z) gets wrong.
+              { 0x3aed56c8u, 0x3aed56d1u },
+              // Results that cutting sqrt to its top 8 bits, or the split ending at 0.97 or going on to 1, gets wrong.
+              { 0x3f20e1f9u, 0x3f2df769u },
+              { 0x3f792065u, 0x3fab556cu },
+              { 0x3f7a4de0u, 0x3fae02adu },
+          },
+          {
+              0x00000000u, // zero and the subnormals
+              0x00800000u, // the normals
+              0x39800000u, // 2^-12: x itself below
+              0x3f000000u, // 1/2: pi/2 - 2 asin sqrt((1 - x) / 2) from here on
+              0x3f79999au, // 0.975: sqrt no longer split
+              0x3f800000u, // 1: NaN beyond
+              0x7f800000u, // infinity
+          },
+          -1.0f, 1.0f },
     };
 }
 
@@ -367,3 +467,4 @@ TEST (ExactTanhBlock, MayWriteOverItsInput)
     for (std::size_t i = 0; i < values.size(); ++i)
         EXPECT_EQ (bitsOf (values[i]), bitsOf (exactTanh (inputs[i]))) << "at " << inputs[i];
 }
+

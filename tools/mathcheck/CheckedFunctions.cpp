@@ -1,6 +1,8 @@
 #include "CheckedFunctions.h"
 
+#include "dsp/ExactArcsine.h"
 #include "dsp/ExactMath.h"
+#include "dsp/ExactSine.h"
 
 #include <cmath>
 
@@ -11,6 +13,8 @@ namespace
     [[gnu::noinline]] float scalarExp2 (float x) { return exactExp2 (x); }
     [[gnu::noinline]] float scalarPowerOf10 (float y) { return exactPowerOf10 (y); }
     [[gnu::noinline]] float scalarPowerOfOneThousandth (float y) { return exactPowerOfOneThousandth (y); }
+    [[gnu::noinline]] float scalarSin (float x) { return exactSin (x); }
+    [[gnu::noinline]] float scalarArcsin (float x) { return exactArcsin (x); }
 
     template <float (*function) (float)>
     void eachScalar (const float* in, float* out, int count)
@@ -23,6 +27,8 @@ namespace
     float libraryExp2 (float x) { return exp2f (x); }
     float libraryPowerOf10 (float y) { return powf (10.0f, y); }
     float libraryPowerOfOneThousandth (float y) { return powf (0.001f, y); }
+    float librarySin (float x) { return sinf (x); }
+    float libraryArcsin (float x) { return asinf (x); }
 }
 
 const std::vector<CheckedFunction>& checkedFunctions()
@@ -34,6 +40,10 @@ const std::vector<CheckedFunction>& checkedFunctions()
         { "pow10", "exactPowerOf10 against powf (10.0f, y)", libraryPowerOf10, eachScalar<scalarPowerOf10> },
         { "pow0.001", "exactPowerOfOneThousandth against powf (0.001f, y)", libraryPowerOfOneThousandth,
           eachScalar<scalarPowerOfOneThousandth> },
+        { "sin", "exactSin, one call per input, against sinf", librarySin, eachScalar<scalarSin> },
+        { "sin-block", "exactSinBlock against sinf", librarySin, exactSinBlock },
+        { "asin", "exactArcsin, one call per input, against asinf", libraryArcsin, eachScalar<scalarArcsin> },
+        { "asin-block", "exactArcsinBlock against asinf", libraryArcsin, exactArcsinBlock },
     };
     return functions;
 }

@@ -1,10 +1,14 @@
 // Compares our exact elementary functions with the C library's over all 2^32 float inputs (or a range of
 // bit patterns) and reports every input where the two results differ in any bit.
 //   orvik-mathcheck [--function NAME|all] [--threads N] [--examples N] [--from BITS] [--to BITS] [--list]
+//                   [--sines COUNT]
 //   orvik-mathcheck --speed          ns per call of the library and of our functions
+// Besides the float functions, "coefficients" and "sweep-sin" check the double exp and sin over the inputs
+// the plug-in gives them (--sines random sweep phases, 10^9 by default).
 // Exit status: 0 when every result matches, 1 on any difference, 2 on a usage error.
 
 #include "CheckedFunctions.h"
+#include "DoubleChecks.h"
 #include "dsp/ExactMath.h"
 #include "MathSpeed.h"
 
@@ -32,6 +36,7 @@ namespace
         std::size_t examples = 8;
         std::uint64_t first = 0;
         std::uint64_t last = 0xffffffffu;
+        std::uint64_t sines = 1000000000u;
         bool list = false;
         bool speed = false;
     };
@@ -137,6 +142,7 @@ namespace
     int usage()
     {
         std::fprintf (stderr, "usage: orvik-mathcheck [--function NAME|all] [--threads N] [--examples N] [--from BITS] [--to BITS] [--list]\n"
+                              "                       [--sines COUNT]\n"
                               "       orvik-mathcheck --speed\n");
         return 2;
     }
@@ -164,6 +170,8 @@ int main (int argc, char** argv)
             options.first = number;
         else if (argument == "--to" && hasValue && parseNumber (argv[++i], number, 0xffffffffu))
             options.last = number;
+        else if (argument == "--sines" && hasValue && parseNumber (argv[++i], number, std::uint64_t { 1 } << 40))
+            options.sines = number;
         else
             return usage();
     }
@@ -174,6 +182,8 @@ int main (int argc, char** argv)
     {
         for (const auto& function : checkedFunctions())
             std::printf ("%-12s %s\n", function.name, function.description);
+        std::printf ("%-12s %s\n", "coefficients", "onePoleFrom* (accurateExp) against the same with exp, every knob float, common rates");
+        std::printf ("%-12s %s\n", "sweep-sin", "accurateSin against sin over random sweep phases, and the delays made of them");
         return 0;
     }
     if (options.speed)
@@ -202,6 +212,18 @@ int main (int argc, char** argv)
         }
         std::fflush (stdout);
         allMatch = allMatch && result.differing == 0 && result.differingNaNs == 0;
+    }
+
+    if (options.function == "all" || options.function == "coefficients")
+    {
+        found = true;
+        allMatch = checkCoefficients (options.threads) && allMatch;
+        std::fflush (stdout);
+    }
+    if (options.function == "all" || options.function == "sweep-sin")
+    {
+        found = true;
+        allMatch = checkSweepSine (options.sines, options.threads) && allMatch;
     }
 
     if (! found)
