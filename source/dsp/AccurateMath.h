@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <cstring>
 
-// sin and exp in double, evaluated in double-double arithmetic (about 100 bits) and rounded once, so they
+// sin and cos in double, evaluated in double-double arithmetic (about 100 bits) and rounded once, so they
 // return the correctly rounded value except in cases closer to a rounding midpoint than 2^-90 or so. They
-// replace the C library's double sin and exp, whose last bit differs between C runtimes, where the signal
-// path needs them: the sweeps' sines and the one-pole coefficients. Both round their result to float right
-// after, and every float they give equals the one the reference library's sin and exp give (glibc 2.36,
-// itself correctly rounded but for about one result in a thousand, which then lies a hair from a midpoint
-// of doubles, never of floats): tools/mathcheck compares them over every coefficient input and sweep phase
-// in use. Plain arithmetic in a fixed order, exact on any IEEE double platform without fused operations.
+// replace the C library's double sin, whose last bit differs between C runtimes, where the sweeps need it.
+// The sweeps round their delays to float right after, and every delay made of it equals the one made of the
+// reference library's sin (glibc 2.36, itself correctly rounded but for about one result in a thousand,
+// which then lies one step of a double away, far from any midpoint of floats): tools/mathcheck and the
+// sweep tests compare them. Plain arithmetic in a fixed order, exact on any IEEE double platform without
+// fused operations.
 namespace AccurateMathDetail
 {
     struct DoubleDouble
@@ -120,12 +120,6 @@ namespace AccurateMathDetail
     inline constexpr double halfPi4 = 0x1.129024e088a68p-123;
     inline constexpr double twoOverPi = 0x1.45f306dc9c883p-1;
 
-    // ln 2 as three parts; the first has 32 bits, so k x part is exact for |k| < 2^21.
-    inline constexpr double ln2Part1 = 0x1.62e42fee00000p-1;
-    inline constexpr double ln2Part2 = 0x1.a39ef35793c76p-33;
-    inline constexpr double ln2Part3 = 0x1.cc01f97b57a08p-87;
-    inline constexpr double inverseLn2 = 0x1.71547652b82fep+0;
-
     inline double nearestInteger (double x) noexcept
     {
         constexpr double shift = 0x1.8p52; // adding it rounds |x| < 2^51 to an integer, ties to even
@@ -180,29 +174,4 @@ inline double accurateSin (double x) noexcept
 inline double accurateCos (double x) noexcept
 {
     return AccurateMathDetail::sineShifted (x, 1);
-}
-
-// e^x; results below the smallest normal double are rounded twice, and never occur in the plug-in.
-inline double accurateExp (double x) noexcept
-{
-    using namespace AccurateMathDetail;
-
-    if (x != x)
-        return x + x;
-    if (x > 709.8)
-        return 0x1p1023 * 0x1p1023; // infinity
-    if (x < -745.2)
-        return 0.0;
-
-    const double k = nearestInteger (x * inverseLn2);
-    const DoubleDouble r = reduce (x, k, ln2Part1, ln2Part2, ln2Part3, 0.0);
-    const DoubleDouble value = series (r, 0, 1, 24); // |r| <= ln 2 / 2: r^25 / 25! is below 2^-110
-    const double rounded = value.high + value.low;
-
-    // 2^k in two factors, so that each is a normal double.
-    const auto kInt = static_cast<std::int64_t> (k);
-    const std::int64_t firstPower = kInt / 2;
-    const double firstScale = doubleOf (static_cast<std::uint64_t> (1023 + firstPower) << 52);
-    const double secondScale = doubleOf (static_cast<std::uint64_t> (1023 + kInt - firstPower) << 52);
-    return rounded * firstScale * secondScale;
 }

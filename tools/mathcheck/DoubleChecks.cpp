@@ -1,5 +1,7 @@
 #include "DoubleChecks.h"
 
+#include "dsp/AccurateMath.h"
+#include "dsp/ExactExp.h"
 #include "dsp/ExactMath.h"
 #include "dsp/OnePoleCoefficients.h"
 
@@ -10,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <mutex>
@@ -196,4 +199,43 @@ bool checkSweepSine (std::uint64_t count, unsigned threads)
                  count, differingSines.load(), moreThanOneStep.load(), delaysCompared.load(), differingDelays.load(),
                  secondsSince (start), threads);
     return moreThanOneStep == 0 && differingDelays == 0;
+}
+
+bool checkExp (std::uint64_t count, unsigned threads)
+{
+    const auto start = std::chrono::steady_clock::now();
+    std::atomic<std::uint64_t> differing { 0 };
+    std::mutex printLock;
+
+    inParallel (count, threads, [&] (std::uint64_t begin, std::uint64_t end) {
+        std::mt19937_64 random (begin ^ 0x5eedu);
+        // Half uniform in value, half uniform in bit pattern (every binade alike, down to the smallest).
+        std::uniform_real_distribution<double> uniform (-2.0, 0.0);
+        std::uniform_int_distribution<std::uint64_t> pattern (0x8000000000000001u, 0xc000000000000000u);
+        std::uint64_t localDiffering = 0;
+        for (std::uint64_t i = begin; i < end; ++i)
+        {
+            double x;
+            if ((i & 1) == 0)
+                x = uniform (random);
+            else
+            {
+                const std::uint64_t bits = pattern (random);
+                std::memcpy (&x, &bits, sizeof x);
+            }
+            const double own = exactExp (x), library = std::exp (x);
+            if (own == library)
+                continue;
+            if (localDiffering++ < 4)
+            {
+                const std::lock_guard<std::mutex> lock (printLock);
+                std::printf ("    exp (%a): library %a, own %a\n", x, library, own);
+            }
+        }
+        differing += localDiffering;
+    });
+
+    std::printf ("exp: %" PRIu64 " differing of %" PRIu64 " random arguments in [-2, 0) (%.1f s on %u threads)\n",
+                 differing.load(), count, secondsSince (start), threads);
+    return differing == 0;
 }

@@ -2,8 +2,11 @@
 
 #include <cstdint>
 
-// The double-precision sin and exp the plug-in uses against the C library's, over the inputs it gives them.
+// The double-precision exp and sin the plug-in uses against the C library's, over the inputs it gives them.
 // Each prints its counts and returns true when every result that reaches the signal matches.
+
+// exactExp against exp on count random arguments in [-2, 0), where the coefficients take theirs.
+bool checkExp (std::uint64_t count, unsigned threads);
 
 // Every one-pole coefficient any knob setting can form, at the common sample rates.
 bool checkCoefficients (unsigned threads);

@@ -3,8 +3,8 @@
 //   orvik-mathcheck [--function NAME|all] [--threads N] [--examples N] [--from BITS] [--to BITS] [--list]
 //                   [--sines COUNT]
 //   orvik-mathcheck --speed          ns per call of the library and of our functions
-// Besides the float functions, "coefficients" and "sweep-sin" check the double exp and sin over the inputs
-// the plug-in gives them (--sines random sweep phases, 10^9 by default).
+// Besides the float functions, "exp", "coefficients" and "sweep-sin" check the double exp and sin over the
+// inputs the plug-in gives them (--sines random arguments each for exp and the sweeps, 10^9 by default).
 // Exit status: 0 when every result matches, 1 on any difference, 2 on a usage error.
 
 #include "CheckedFunctions.h"
@@ -182,7 +182,8 @@ int main (int argc, char** argv)
     {
         for (const auto& function : checkedFunctions())
             std::printf ("%-12s %s\n", function.name, function.description);
-        std::printf ("%-12s %s\n", "coefficients", "onePoleFrom* (accurateExp) against the same with exp, every knob float, common rates");
+        std::printf ("%-12s %s\n", "exp", "exactExp against exp over random arguments in [-2, 0)");
+        std::printf ("%-12s %s\n", "coefficients", "onePoleFrom* (exactExp) against the same with exp, every knob float, common rates");
         std::printf ("%-12s %s\n", "sweep-sin", "accurateSin against sin over random sweep phases, and the delays made of them");
         return 0;
     }
@@ -214,6 +215,12 @@ int main (int argc, char** argv)
         allMatch = allMatch && result.differing == 0 && result.differingNaNs == 0;
     }
 
+    if (options.function == "all" || options.function == "exp")
+    {
+        found = true;
+        allMatch = checkExp (options.sines, options.threads) && allMatch;
+        std::fflush (stdout);
+    }
     if (options.function == "all" || options.function == "coefficients")
     {
         found = true;
