@@ -100,13 +100,15 @@ inline void BlazzerState::process (const float* inL, const float* inR, float* ou
             outputs[channel][n] = xc[channel][n] + (saturated - xc[channel][n]) * amount;
         }
 
+    const float tilt = rate.tilt;
+    const float toneOffset = tone - 50.0f;
     float low[2] { tiltLow[0], tiltLow[1] };
     for (int n = 0; n < count; ++n)
         for (int channel = 0; channel < 2; ++channel)
         {
             const float y = outputs[channel][n];
-            onePoleStep (low[channel], y, rate.tilt);
-            outputs[channel][n] = y + (y - low[channel]) * (tone - 50.0f) * 0.014f;
+            onePoleStep (low[channel], y, tilt);
+            outputs[channel][n] = y + (y - low[channel]) * toneOffset * 0.014f;
         }
     tiltLow[0] = low[0];
     tiltLow[1] = low[1];

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "dsp/DelayReadAhead.h"
 #include "dsp/Primitives.h"
-#include "dsp/SweepSine.h"
+#include "dsp/SweepDelays.h"
 
 // Wow, flutter and random drift of one modulated delay shared by both channels.
 struct DrifterState : BlockModule<DrifterState>
@@ -35,8 +36,14 @@ struct DrifterState : BlockModule<DrifterState>
 
 inline void DrifterState::process (const float* inL, const float* inR, float* outL, float* outR, int count) noexcept
 {
-    // The modulation does not depend on the signal: all its delays are worked out first.
-    float delays[maxChunkSize];
+    // The modulation does not depend on the signal: all its delays are worked out first, its phases and
+    // drift first of all.
+    double flutterPhases[maxChunkSize];
+    double wowPhases[maxChunkSize];
+    double driftSeconds[maxChunkSize];
+    const float driftGlide = static_cast<float> (12.0 / sampleRate);
+    const double lfoStep = (static_cast<double> (rate) * 0.015 + 0.15) * 6.283185 / sampleRate;
+    const double driftDepth = static_cast<double> (randomAmount) * 2.5e-05;
     for (int n = 0; n < count; ++n)
     {
         // A new drift target every 110 ms; the countdown starts at 0, so the first call draws at once.
@@ -48,37 +55,51 @@ inline void DrifterState::process (const float* inL, const float* inR, float* ou
         }
 
         // The drift glides towards its target with a time constant of about 83 ms.
-        drift = drift + (driftTarget - drift) * static_cast<float> (12.0 / sampleRate);
+        drift = drift + (driftTarget - drift) * driftGlide;
 
-        lfoPhase = lfoPhase + (static_cast<double> (rate) * 0.015 + 0.15) * 6.283185 / sampleRate;
+        lfoPhase = lfoPhase + lfoStep;
         if (lfoPhase > 6.283185)
             lfoPhase = lfoPhase - 6.283185;
 
-        // Flutter runs at eleven times the wow frequency; all three terms are non-negative.
-        const double driftSeconds = static_cast<double> (randomAmount) * 2.5e-05 * static_cast<double> (drift + 1.0f);
-        const auto delayFromSines = [this, driftSeconds] (double flutterSine, double wowSine) {
-            const double delaySeconds = (flutterSine + 1.0) * (static_cast<double> (flutter) * 6e-06)
-                                      + (wowSine + 1.0) * (static_cast<double> (wow) * 5.5e-05)
-                                      + driftSeconds;
-            return static_cast<float> (delaySeconds * sampleRate);
-        };
-
-        // With both depths at or above 0 the delay grows with each sine, as the fast path needs.
-        delays[n] = flutter >= 0.0f && wow >= 0.0f ? SweepSine::delayFromSines (lfoPhase * 11.0, lfoPhase, delayFromSines)
-                                                   : delayFromSines (accurateSin (lfoPhase * 11.0), accurateSin (lfoPhase));
+        // Flutter runs at eleven times the wow frequency.
+        flutterPhases[n] = lfoPhase * 11.0;
+        wowPhases[n] = lfoPhase;
+        driftSeconds[n] = driftDepth * static_cast<double> (drift + 1.0f);
     }
+
+    // All three terms are non-negative.
+    const double flutterDepth = static_cast<double> (flutter) * 6e-06;
+    const double wowDepth = static_cast<double> (wow) * 5.5e-05;
+    const double samplesPerSecond = sampleRate;
+    const auto delayFromSines = [flutterDepth, wowDepth, samplesPerSecond, &driftSeconds] (int n, double flutterSine, double wowSine) {
+        const double delaySeconds = (flutterSine + 1.0) * flutterDepth + (wowSine + 1.0) * wowDepth + driftSeconds[n];
+        return static_cast<float> (delaySeconds * samplesPerSecond);
+    };
+
+    // With both depths at or above 0 the delay grows with each sine, as the fast path needs.
+    float delays[maxChunkSize];
+    if (flutter >= 0.0f && wow >= 0.0f)
+        SweepDelays::delaysFromSines (flutterPhases, wowPhases, delays, count, delayFromSines);
+    else
+        for (int n = 0; n < count; ++n)
+            delays[n] = delayFromSines (n, accurateSin (flutterPhases[n]), accurateSin (wowPhases[n]));
+
+    // Each line is read for a run of samples before the run is written, as far as the delays reach back.
+    float delayed[2][maxChunkSize];
+    const float* inputs[2] { inL, inR };
+    for (int channel = 0; channel < 2; ++channel)
+        for (int start = 0; start < count;)
+        {
+            const int run = DelayReadAhead::readRun (lines[channel], delays + start, delayed[channel] + start, count - start);
+            DelayReadAhead::writeRun (lines[channel], inputs[channel] + start, run);
+            start += run;
+        }
 
     for (int n = 0; n < count; ++n)
     {
         // Below one sample the output fades from the dry input, so zero depth is exactly transparent.
         const float wetFraction = std::min (delays[n], 1.0f);
-
-        const float delayedL = lines[0].read (delays[n]);
-        lines[0].write (inL[n]);
-        outL[n] = inL[n] + (delayedL - inL[n]) * wetFraction;
-
-        const float delayedR = lines[1].read (delays[n]);
-        lines[1].write (inR[n]);
-        outR[n] = inR[n] + (delayedR - inR[n]) * wetFraction;
+        outL[n] = inL[n] + (delayed[0][n] - inL[n]) * wetFraction;
+        outR[n] = inR[n] + (delayed[1][n] - inR[n]) * wetFraction;
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "dsp/DelayReadAhead.h"
 #include "dsp/Primitives.h"
-#include "dsp/SweepSine.h"
+#include "dsp/SweepDelays.h"
 
 // Doubler: two slowly swept delays, rebuilt in mid/side form.
 struct DuovoxState : BlockModule<DuovoxState>
@@ -32,35 +33,53 @@ inline void DuovoxState::process (const float* inL, const float* inR, float* out
     // Sweep depth in seconds: DETUNE x 0.75 ms either side of a 24 ms centre.
     const double depth = static_cast<double> (detune * 0.00075f);
 
-    // The sweep does not depend on the signal: all its delays are worked out first.
-    const auto delayFromSine = [depth, this] (double sine) { return static_cast<float> ((sine * depth + 0.024) * sampleRate); };
-    float delays[2][maxChunkSize];
+    // The sweep does not depend on the signal: all its delays are worked out first, its phases first of all.
+    const double samplesPerSecond = sampleRate;
+    const auto delayFromSine = [depth, samplesPerSecond] (double sine) { return static_cast<float> ((sine * depth + 0.024) * samplesPerSecond); };
+    double lfoPhases[maxChunkSize];
+    const double lfoStep = 0.8 / sampleRate;
     for (int n = 0; n < count; ++n)
     {
-        for (int channel = 0; channel < 2; ++channel)
-        {
-            // PHASE offsets the right channel's sweep by up to about half a cycle.
-            const double sweepPhase = static_cast<double> (static_cast<float> (channel) * phase) * 0.0314159 + lfoPhase;
-            delays[channel][n] = SweepSine::delayFromSine (sweepPhase, delayFromSine);
-        }
-
-        lfoPhase = lfoPhase + 0.8 / sampleRate;
+        lfoPhases[n] = lfoPhase;
+        lfoPhase = lfoPhase + lfoStep;
         if (lfoPhase > 6.283185)
             lfoPhase = lfoPhase - 6.283185;
     }
 
+    float delays[2][maxChunkSize];
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        // PHASE offsets the right channel's sweep by up to about half a cycle.
+        const double offset = static_cast<double> (static_cast<float> (channel) * phase) * 0.0314159;
+        double sweepPhases[maxChunkSize];
+        for (int n = 0; n < count; ++n)
+            sweepPhases[n] = offset + lfoPhases[n];
+        SweepDelays::delaysFromSine (sweepPhases, delays[channel], count, delayFromSine);
+    }
+
+    // Each line is read for a run of samples before the run is written, as far as the delays reach back.
+    float wet[2][maxChunkSize];
+    const float* inputs[2] { inL, inR };
+    for (int channel = 0; channel < 2; ++channel)
+        for (int start = 0; start < count;)
+        {
+            const int run = DelayReadAhead::readRun (lines[channel], delays[channel] + start, wet[channel] + start, count - start);
+            DelayReadAhead::writeRun (lines[channel], inputs[channel] + start, run);
+            start += run;
+        }
+
+    const float spreadKnob = spread;
+    const float widthKnob = width;
+    const float detuneKnob = detune;
     for (int n = 0; n < count; ++n)
     {
-        const float wetL = lines[0].read (delays[0][n]);
-        lines[0].write (inL[n]);
-        const float wetR = lines[1].read (delays[1][n]);
-        lines[1].write (inR[n]);
-
-        const float sideWet = (wetL - wetR) * 0.5f * spread * 0.01f;
+        const float wetL = wet[0][n];
+        const float wetR = wet[1][n];
+        const float sideWet = (wetL - wetR) * 0.5f * spreadKnob * 0.01f;
         const float midWet = (wetL + wetR) * 0.5f;
         const float midDry = (inR[n] + inL[n]) * 0.5f;
-        const float sideDry = (inL[n] - inR[n]) * 0.5f * width * 0.01f;
-        const float mid = (midWet - midDry) * 0.22f * detune / 30.0f + midDry;
+        const float sideDry = (inL[n] - inR[n]) * 0.5f * widthKnob * 0.01f;
+        const float mid = (midWet - midDry) * 0.22f * detuneKnob / 30.0f + midDry;
 
         outL[n] = mid + sideDry + sideWet;
         outR[n] = mid - sideDry - sideWet;

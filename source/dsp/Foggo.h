@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/DelayReadAhead.h"
 #include "dsp/ExactMath.h"
 #include "dsp/Primitives.h"
 
@@ -70,22 +71,67 @@ inline void FoggoState::process (const float* inL, const float* inR, float* outL
         return result;
     });
 
-    for (int n = 0; n < count; ++n)
+    const float loopGain[4] { gains[0], gains[1], gains[2], gains[3] };
+
+    // Every line reaches back at least a few hundred samples at usual rates, so each is read for a run of
+    // samples before the run is written; at low rates a run is as long as the shortest reach allows.
+    const DelayReadAhead::Reach diffuserReach[2] { DelayReadAhead::reachOf (diffusers[0], leftDiffuserDelay),
+                                                   DelayReadAhead::reachOf (diffusers[1], rightDiffuserDelay) };
+    DelayReadAhead::Reach loopReach[4];
+    int longestRun = std::min (diffuserReach[0].whole, diffuserReach[1].whole);
+    for (int k = 0; k < 4; ++k)
     {
-        const float aL = diffuse (diffusers[0], inL[n], g, leftDiffuserDelay);
-        const float aR = diffuse (diffusers[1], inR[n], g, rightDiffuserDelay);
-
-        // Every loop is read before any is written, so the matrix mixes one consistent set of outputs.
-        for (int k = 0; k < 4; ++k)
-            onePoleStep (loopLow[k], loops[k].read (loopDelays[k]), dampCoefficient);
-
-        // Householder feedback x - (sum x) / 2 keeps the energy; the loop gains alone set the decay.
-        const float halfSum = (((loopLow[0] + loopLow[1]) + loopLow[2]) + loopLow[3]) * 0.5f;
-        const float feeds[4] { aL, aR, aL, aR };
-        for (int k = 0; k < 4; ++k)
-            loops[k].write (gains[(size_t) k] * (loopLow[k] - halfSum) + 0.45f * feeds[k]);
-
-        outL[n] = loopLow[2] + loopLow[0];
-        outR[n] = loopLow[3] + loopLow[1];
+        loopReach[k] = DelayReadAhead::reachOf (loops[k], loopDelays[k]);
+        longestRun = std::min (longestRun, loopReach[k].whole);
     }
+
+    const float* inputs[2] { inL, inR };
+    float low[4] { loopLow[0], loopLow[1], loopLow[2], loopLow[3] };
+    for (int start = 0; start < count;)
+    {
+        const int run = std::min (longestRun, count - start);
+
+        float diffused[2][maxChunkSize];
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            float stored[maxChunkSize];
+            DelayReadAhead::readRun (diffusers[channel], diffuserReach[channel], diffused[channel], run);
+            for (int n = 0; n < run; ++n)
+            {
+                const float x = inputs[channel][start + n];
+                const float a = diffused[channel][n] - x * g;
+                stored[n] = a * g + x;
+                diffused[channel][n] = a;
+            }
+            DelayReadAhead::writeRun (diffusers[channel], stored, run);
+        }
+
+        float loopOutputs[4][maxChunkSize];
+        float loopInputs[4][maxChunkSize];
+        for (int k = 0; k < 4; ++k)
+            DelayReadAhead::readRun (loops[k], loopReach[k], loopOutputs[k], run);
+
+        for (int n = 0; n < run; ++n)
+        {
+            // Every loop is read before any is written, so the matrix mixes one consistent set of outputs.
+            for (int k = 0; k < 4; ++k)
+                onePoleStep (low[k], loopOutputs[k][n], dampCoefficient);
+
+            // Householder feedback x - (sum x) / 2 keeps the energy; the loop gains alone set the decay.
+            const float halfSum = (((low[0] + low[1]) + low[2]) + low[3]) * 0.5f;
+            const float feeds[4] { diffused[0][n], diffused[1][n], diffused[0][n], diffused[1][n] };
+            for (int k = 0; k < 4; ++k)
+                loopInputs[k][n] = loopGain[k] * (low[k] - halfSum) + 0.45f * feeds[k];
+
+            outL[start + n] = low[2] + low[0];
+            outR[start + n] = low[3] + low[1];
+        }
+
+        for (int k = 0; k < 4; ++k)
+            DelayReadAhead::writeRun (loops[k], loopInputs[k], run);
+        start += run;
+    }
+
+    for (int k = 0; k < 4; ++k)
+        loopLow[k] = low[k];
 }

@@ -10,7 +10,7 @@
 // is rounded twice. Infinities and NaNs take a x b + c.
 namespace FusedMultiplyAddDetail
 {
-    using Wide = unsigned __int128;
+    __extension__ typedef unsigned __int128 Wide; // GCC and Clang; __extension__ keeps -Wpedantic quiet
 
     inline std::uint64_t bitsOf (double value) noexcept
     {

@@ -23,30 +23,60 @@ struct NoiseState : BlockModule<NoiseState>
     float crackle[2] {};
     int textureIndex = 0;
 
+    // One channel's noise sources over a chunk.
     struct ChannelSources
     {
-        float white;
-        float toneLow;
-        float leakFast;
-        float leakSlow;
-        float crackle;
+        const float* white;
+        const float* toneLow;
+        const float* leakFast;
+        const float* leakSlow;
+        const float* crackle;
     };
 
-    // Only the chosen texture is evaluated; every texture reads the same, always-running states.
-    static float textureValue (int textureIndex, const ChannelSources& c) noexcept
+    // The chosen texture over a chunk; every texture reads the same, always-running states.
+    static void mixTexture (int textureIndex, const ChannelSources& c, float* texture, int count) noexcept
     {
         switch (juce::jlimit (0, 9, textureIndex))
         {
-            case 0:  return c.toneLow * 0.22f + c.crackle;               // Vinyl
-            case 1:  return c.toneLow * 0.8f;                            // Tape
-            case 2:  return c.toneLow - c.leakSlow;                      // Cassette
-            case 3:  return c.white;                                     // White
-            case 4:  return c.leakFast * 0.7f + c.leakSlow;              // Pink
-            case 5:  return c.crackle;                                   // Dust
-            case 6:  return exactTanh ((c.toneLow - c.leakSlow) * 3.0f); // Radio
-            case 7:  return c.leakSlow + c.leakSlow;                     // Brown
-            case 8:  return c.white - c.leakFast;                        // Blue
-            default: return (c.white - c.toneLow) * 0.7f;                // Air
+            case 0: // Vinyl
+                for (int n = 0; n < count; ++n)
+                    texture[n] = c.toneLow[n] * 0.22f + c.crackle[n];
+                return;
+            case 1: // Tape
+                for (int n = 0; n < count; ++n)
+                    texture[n] = c.toneLow[n] * 0.8f;
+                return;
+            case 2: // Cassette
+                for (int n = 0; n < count; ++n)
+                    texture[n] = c.toneLow[n] - c.leakSlow[n];
+                return;
+            case 3: // White
+                std::copy (c.white, c.white + count, texture);
+                return;
+            case 4: // Pink
+                for (int n = 0; n < count; ++n)
+                    texture[n] = c.leakFast[n] * 0.7f + c.leakSlow[n];
+                return;
+            case 5: // Dust
+                std::copy (c.crackle, c.crackle + count, texture);
+                return;
+            case 6: // Radio
+                for (int n = 0; n < count; ++n)
+                    texture[n] = (c.toneLow[n] - c.leakSlow[n]) * 3.0f;
+                exactTanhBlock (texture, texture, count);
+                return;
+            case 7: // Brown
+                for (int n = 0; n < count; ++n)
+                    texture[n] = c.leakSlow[n] + c.leakSlow[n];
+                return;
+            case 8: // Blue
+                for (int n = 0; n < count; ++n)
+                    texture[n] = c.white[n] - c.leakFast[n];
+                return;
+            default: // Air
+                for (int n = 0; n < count; ++n)
+                    texture[n] = (c.white[n] - c.toneLow[n]) * 0.7f;
+                return;
         }
     }
 
@@ -87,9 +117,13 @@ inline void NoiseState::process (const float* inL, const float* inR, float* outL
     });
 
     // The noise does not depend on the signal, so it is made first. Per sample, each channel draws its
-    // white sample and its crackle chance before the next channel draws.
-    float textures[2][maxChunkSize];
+    // white sample and its crackle chance before the next channel draws; the texture mixes the sources
+    // afterwards, in a pass of its own.
+    float whites[2][maxChunkSize];
+    float toneLows[2][maxChunkSize];
+    float fastLeaks[2][maxChunkSize];
     float slowLeaks[2][maxChunkSize];
+    float crackles[2][maxChunkSize];
     InlineDraws draws (random);
     for (int n = 0; n < count; ++n)
     {
@@ -104,25 +138,43 @@ inline void NoiseState::process (const float* inL, const float* inR, float* outL
             if (crackleChance > draws.nextFloat())
                 crackle[channel] = white + white + crackle[channel];
 
-            textures[channel][n] = textureValue (textureIndex, ChannelSources { white, toneLow[channel], leakFast[channel], leakSlow[channel], crackle[channel] });
+            whites[channel][n] = white;
+            toneLows[channel][n] = toneLow[channel];
+            fastLeaks[channel][n] = leakFast[channel];
             slowLeaks[channel][n] = leakSlow[channel];
+            crackles[channel][n] = crackle[channel];
         }
     }
 
-    // The ducking follows the signal; both channels run side by side, their envelopes held in locals.
+    float textures[2][maxChunkSize];
+    for (int channel = 0; channel < 2; ++channel)
+        mixTexture (textureIndex, { whites[channel], toneLows[channel], fastLeaks[channel], slowLeaks[channel], crackles[channel] },
+                    textures[channel], count);
+
+    // The ducking envelopes follow the signal, both channels side by side with their levels in locals;
+    // the colouring and ducking after them are plain per-sample arithmetic, which vectorises.
     const float* inputs[2] { inL, inR };
     float* outputs[2] { outL, outR };
+    float duckLevels[2][maxChunkSize];
     float duckLevel[2] { duckEnv[0], duckEnv[1] };
     for (int n = 0; n < count; ++n)
         for (int channel = 0; channel < 2; ++channel)
         {
-            const float x = inputs[channel][n];
-            const float s = textures[channel][n];
-            followEnvelope (duckLevel[channel], x, duck.attack, duck.release);
-
-            const float colored = ((tone * 0.006f + 1.4f) * s - slowLeaks[channel][n] * 0.4f - s) * (color * 0.01f) + s;
-            outputs[channel][n] = gain * colored / (duct * 0.24f * duckLevel[channel] + 1.0f) + x;
+            followEnvelope (duckLevel[channel], inputs[channel][n], duck.attack, duck.release);
+            duckLevels[channel][n] = duckLevel[channel];
         }
     duckEnv[0] = duckLevel[0];
     duckEnv[1] = duckLevel[1];
+
+    const float toneEmphasis = tone * 0.006f + 1.4f;
+    const float colorAmount = color * 0.01f;
+    const float duckDepth = duct * 0.24f;
+    for (int channel = 0; channel < 2; ++channel)
+        for (int n = 0; n < count; ++n)
+        {
+            const float x = inputs[channel][n];
+            const float s = textures[channel][n];
+            const float colored = (toneEmphasis * s - slowLeaks[channel][n] * 0.4f - s) * colorAmount + s;
+            outputs[channel][n] = gain * colored / (duckDepth * duckLevels[channel][n] + 1.0f) + x;
+        }
 }

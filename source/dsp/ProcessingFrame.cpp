@@ -237,39 +237,66 @@ void Orvik::processChunk (const float* inLeft, const float* inRight, float* outL
         noteRun (ModuleIndex::blazzer, runModule (blazzer, ModuleIndex::blazzer, values, left, right, count, noChoice));
     }
 
+    // The master knobs, per sample: worked out once where steady, sample by sample where ramping (the
+    // cached exponentials are then asked in sample order, as before).
+    const auto perSample = [&values, count] (int index, float* out, auto&& transform) {
+        if (values.ramps[index] != nullptr)
+            for (int n = 0; n < count; ++n)
+                out[n] = transform (values.ramps[index][n]);
+        else
+            std::fill (out, out + count, transform (values.steady[index]));
+    };
+    float amounts[maxChunkSize];
+    float tilts[maxChunkSize];
+    float gains[maxChunkSize];
+    float monos[maxChunkSize];
+    perSample (ParameterIndex::fxAmount, amounts, [] (float amount) { return amount * 0.01f; });
+    perSample (ParameterIndex::tonus, tilts, [this] (float tonus) {
+        return tonusTilt.get ({ tonus }, [tonus] { return exactExp2 (tonus * 0.01f); });
+    });
+    perSample (ParameterIndex::output, gains, [this] (float outputDb) {
+        return outputGain.get ({ outputDb }, [outputDb] { return outputDb > -90.0f ? exactPowerOf10 (outputDb * 0.05f) : 0.0f; });
+    });
+    perSample (ParameterIndex::mono, monos, [] (float mono) { return mono; });
+
+    float scopeValues[maxChunkSize];
+    float lowLeft = tonusLowLeft; // the filter states in locals too, for the same reason
+    float lowRight = tonusLowRight;
     for (int n = 0; n < count; ++n)
     {
         // The dry signal is read before this sample's output is written: the buffer may be processed in place.
         const float dryL = inLeft[n];
         const float dryR = inRight[n];
 
-        const float amount = values.at (ParameterIndex::fxAmount, n) * 0.01f;
+        const float amount = amounts[n];
         const float wetL = dryL + amount * (left[n] - dryL);
         const float wetR = dryR + amount * (right[n] - dryR);
 
-        const float tonus = values.at (ParameterIndex::tonus, n);
-        const float tilt = tonusTilt.get ({ tonus }, [tonus] { return exactExp2 (tonus * 0.01f); });
-        onePoleStep (tonusLowLeft, wetL, tiltCoefficient);
-        onePoleStep (tonusLowRight, wetR, tiltCoefficient);
-        const float yL = tonusLowLeft / tilt + tilt * (wetL - tonusLowLeft);
-        const float yR = tonusLowRight / tilt + tilt * (wetR - tonusLowRight);
+        const float tilt = tilts[n];
+        onePoleStep (lowLeft, wetL, tiltCoefficient);
+        onePoleStep (lowRight, wetR, tiltCoefficient);
+        const float yL = lowLeft / tilt + tilt * (wetL - lowLeft);
+        const float yR = lowRight / tilt + tilt * (wetR - lowRight);
 
-        const float outputDb = values.at (ParameterIndex::output, n);
-        const float gain = outputGain.get ({ outputDb }, [outputDb] { return outputDb > -90.0f ? exactPowerOf10 (outputDb * 0.05f) : 0.0f; });
-        const float mono = values.at (ParameterIndex::mono, n);
+        const float gain = gains[n];
+        const float mono = monos[n];
         const float mid = (yL + yR) * 0.5f;
         const float outL = gain * (yL + mono * (mid - yL));
         const float outR = gain * (yR + mono * (mid - yR));
 
         outLeft[n] = outL;
         outRight[n] = outR;
-
-        if (scopeDecimation == 0)
-        {
-            const auto scopeCount = scopeWriteCount.load (std::memory_order_relaxed);
-            scopeBuffer[scopeCount % scopeSize].store (outL, std::memory_order_relaxed);
-            scopeWriteCount.store (scopeCount + 1, std::memory_order_relaxed);
-        }
-        scopeDecimation = (scopeDecimation + 1) % 4;
+        scopeValues[n] = outL;
     }
+    tonusLowLeft = lowLeft;
+    tonusLowRight = lowRight;
+
+    // Every fourth left output feeds the scope, counting on from the previous chunk.
+    for (int n = (4 - scopeDecimation) % 4; n < count; n += 4)
+    {
+        const auto scopeCount = scopeWriteCount.load (std::memory_order_relaxed);
+        scopeBuffer[scopeCount % scopeSize].store (scopeValues[n], std::memory_order_relaxed);
+        scopeWriteCount.store (scopeCount + 1, std::memory_order_relaxed);
+    }
+    scopeDecimation = (scopeDecimation + count) % 4;
 }

@@ -40,7 +40,8 @@ namespace SweepSine
     inline double approximate (double x) noexcept
     {
         const double steps = x * 40.74366543152521;
-        const auto k = static_cast<std::int64_t> (steps + (steps < 0.0 ? -0.5 : 0.5));
+        // |k| stays below 4.1e5 in range; a 32-bit conversion lets the loops over a chunk vectorise.
+        const auto k = static_cast<std::int32_t> (steps + (steps < 0.0 ? -0.5 : 0.5));
         const auto kd = static_cast<double> (k);
         const double r = (x - kd * 0x1.921fb544p-6) - kd * 0x1.0b4611a626331p-40;
         const double r2 = r * r;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -468,3 +469,84 @@ TEST (ExactTanhBlock, MayWriteOverItsInput)
         EXPECT_EQ (bitsOf (values[i]), bitsOf (exactTanh (inputs[i]))) << "at " << inputs[i];
 }
 
+namespace
+{
+    using ExactMathDetail::InstructionSet;
+
+    struct NamedInstructionSet
+    {
+        const char* name;
+        InstructionSet set;
+    };
+
+    const NamedInstructionSet wideInstructionSets[] { { "avx2", InstructionSet::avx2 }, { "avx512f", InstructionSet::avx512f } };
+
+    // Special values first, then millions of arbitrary bit patterns (NaNs, infinities, subnormals and huge
+    // values among them) and of values where tanh does its arithmetic.
+    std::vector<float> pathComparisonInputs()
+    {
+        std::vector<float> inputs;
+        for (const std::uint32_t bits : { 0x00000000u, 0x80000000u, 0x00000001u, 0x807fffffu, 0x00800000u, 0x7f800000u,
+                                          0xff800000u, 0x7fc00000u, 0xffc00000u, 0x7f800001u, 0xff812345u, 0x7f7fffffu,
+                                          0xff7fffffu, 0x33000000u, 0x3f800000u, 0xbf800000u, 0x41b00000u, 0xc1b00000u })
+            inputs.push_back (floatOf (bits));
+
+        std::mt19937 random (77u);
+        std::uniform_real_distribution<float> working (-23.0f, 23.0f);
+        for (int i = 0; i < 3000000; ++i)
+            inputs.push_back (floatOf (static_cast<std::uint32_t> (random())));
+        for (int i = 0; i < 1000000; ++i)
+            inputs.push_back (working (random));
+        return inputs;
+    }
+}
+
+// The wide paths must give the portable path's bits for every input, whatever the length of the block
+// (vector tails included) and whether it writes over its input.
+TEST (ExactTanhBlock, EveryInstructionSetGivesThePortableBits)
+{
+    const std::vector<float> inputs = pathComparisonInputs();
+    std::vector<float> portable (inputs.size());
+    ExactMathDetail::tanhBlockPortable (inputs.data(), portable.data(), static_cast<int> (inputs.size()));
+
+    int compared = 0;
+    for (const auto& [name, set] : wideInstructionSets)
+    {
+        if (! ExactMathDetail::processorHas (set))
+            continue;
+        ++compared;
+        const auto block = ExactMathDetail::tanhBlockFor (set);
+
+        std::vector<float> wide (inputs.size());
+        block (inputs.data(), wide.data(), static_cast<int> (inputs.size()));
+
+        // In place, in blocks of every length from 1 to 40 (so every tail of 4, 8 and 16 lanes occurs).
+        std::vector<float> inPlace = inputs;
+        for (std::size_t start = 0, length = 1; start < inPlace.size(); start += length, length = length % 40 + 1)
+            block (inPlace.data() + start, inPlace.data() + start,
+                   static_cast<int> (std::min (length, inPlace.size() - start)));
+
+        int failures = 0;
+        for (std::size_t i = 0; i < inputs.size() && failures < 10; ++i)
+            if (bitsOf (wide[i]) != bitsOf (portable[i]) || bitsOf (inPlace[i]) != bitsOf (portable[i]))
+            {
+                ++failures;
+                ADD_FAILURE() << name << " path, tanh of " << hex (bitsOf (inputs[i])) << ": portable " << hex (bitsOf (portable[i]))
+                              << ", wide " << hex (bitsOf (wide[i])) << ", in place " << hex (bitsOf (inPlace[i]));
+            }
+    }
+
+    if (compared == 0)
+        GTEST_SKIP() << "this processor runs no wider instruction set";
+}
+
+TEST (ExactTanhBlock, ThePathInUseGivesThePortableBits)
+{
+    const std::vector<float> inputs = pathComparisonInputs();
+    std::vector<float> portable (inputs.size()), chosen (inputs.size());
+    ExactMathDetail::tanhBlockPortable (inputs.data(), portable.data(), static_cast<int> (inputs.size()));
+    exactTanhBlock (inputs.data(), chosen.data(), static_cast<int> (inputs.size()));
+
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+        ASSERT_EQ (bitsOf (chosen[i]), bitsOf (portable[i])) << "tanh of " << hex (bitsOf (inputs[i]));
+}
