@@ -154,15 +154,12 @@ namespace
     }
 
     // Every preset, rendered exactly as orvik-render --all-presets renders it on Linux. The module must
-    // equal the plug-in's code run in this process bit for bit. Against Linux, MinGW-w64's sin and exp,
-    // and its tanhf (which calls tanh in the system's msvcrt.dll), round differently from glibc's in the
-    // last place now and then, so samples may differ by a few units in the last place; a larger
-    // difference is a fault.
+    // equal the plug-in's code run in this process, and the Linux render, bit for bit: the signal path
+    // takes no elementary function from the C runtime, whose roundings differ between platforms.
     void checkAudioAgainstLinux (const juce::String& modulePath, const juce::File& inputFile,
                                  const juce::File& referenceFolder, const juce::File& artefactFolder)
     {
         constexpr int blockSize = 512;
-        constexpr float largestLastPlaceDifference = 1.0e-6f;
         LoadedAudio input;
         juce::String error;
         expect (readAudioFile (inputFile, input, error), error);
@@ -202,7 +199,7 @@ namespace
             const auto linux = compare (result.output, reference.samples);
             identical += linux.differingSamples == 0 ? 1 : 0;
             std::printf ("%-24s %s\n", name.toRawUTF8(), describe (linux, 2 * length, "Linux").toRawUTF8());
-            expect (linux.largest <= largestLastPlaceDifference, name + " differs from the Linux render by more than rounding");
+            expect (linux.differingSamples == 0, name + ": " + describe (linux, 2 * length, "the Linux render"));
         }
         std::printf ("%d of %d presets bit-identical to Linux\n", identical, number);
     }
