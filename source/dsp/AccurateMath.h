@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 // sin and cos in double, evaluated in double-double arithmetic (about 100 bits) and rounded once, so they
 // return the correctly rounded value except in cases closer to a rounding midpoint than 2^-90 or so. They
@@ -66,13 +65,6 @@ namespace AccurateMathDetail
     inline DoubleDouble hornerStep (DoubleDouble z, DoubleDouble sum, DoubleDouble coefficient) noexcept
     {
         return add (coefficient, multiply (z, sum));
-    }
-
-    inline double doubleOf (std::uint64_t bits) noexcept
-    {
-        double value;
-        std::memcpy (&value, &bits, sizeof value);
-        return value;
     }
 
     // 1/n! for n = 0 to 15 as double-doubles, then as doubles for the higher terms, whose rounding is far below

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 // e^x rounded as glibc 2.36's exp rounds it on x86-64 (the variant built for processors with fused
 // multiply-add), for |x| < 512 where the result is a normal double; std::exp is called for everything else
@@ -32,19 +31,8 @@
 
 namespace ExactExpDetail
 {
-    inline std::uint64_t bitsOf (double value) noexcept
-    {
-        std::uint64_t bits;
-        std::memcpy (&bits, &value, sizeof bits);
-        return bits;
-    }
-
-    inline double doubleOf (std::uint64_t bits) noexcept
-    {
-        double value;
-        std::memcpy (&value, &bits, sizeof value);
-        return value;
-    }
+    using ExactMathDetail::doubleOf;
+    inline std::uint64_t bitsOf (double value) noexcept { return ExactMathDetail::bitsOfDouble (value); }
 
     // Half a unit in the last place of a normal, nonzero double.
     inline double halfUlp (double value) noexcept

@@ -43,6 +43,13 @@ namespace ExactMathDetail
         return value;
     }
 
+    inline std::uint64_t bitsOfDouble (double value) noexcept
+    {
+        std::uint64_t bits;
+        ORVIK_EXACT_MATH_COPY (&bits, &value, sizeof bits);
+        return bits;
+    }
+
 #undef ORVIK_EXACT_MATH_COPY
 
     // All ones when condition holds. Choices are made with these masks rather than with ?: so that the

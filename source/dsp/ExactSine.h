@@ -28,17 +28,6 @@
 
 namespace ExactSineDetail
 {
-    inline std::uint64_t bitsOfDouble (double value) noexcept
-    {
-        std::uint64_t bits;
-#if defined(__GNUC__)
-        __builtin_memcpy (&bits, &value, sizeof bits);
-#else
-        std::memcpy (&bits, &value, sizeof bits);
-#endif
-        return bits;
-    }
-
     inline double fused (double a, double b, double c) noexcept
     {
 #if ORVIK_EXACT_SINE_FUSED && defined(__GNUC__)
@@ -130,7 +119,7 @@ namespace ExactSineDetail
     // midpoint has the 29 low significand bits 1000...0 in the double's own binade.
     inline bool nearFloatMidpoint (double value) noexcept
     {
-        const std::uint64_t low = bitsOfDouble (value) & 0x1fffffffu;
+        const std::uint64_t low = ExactMathDetail::bitsOfDouble (value) & 0x1fffffffu;
         const std::uint64_t distance = low >= 0x10000000u ? low - 0x10000000u : 0x10000000u - low;
         return distance <= 64u;
     }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ExactMath.h"
+
 #include <cstdint>
-#include <cstring>
 
 // a x b + c rounded once, to nearest with ties to even, in integer arithmetic: the same bits as a processor's
 // fused multiply-add on every platform, without relying on the C runtime's fma (whose software versions are
@@ -12,19 +13,8 @@ namespace FusedMultiplyAddDetail
 {
     __extension__ typedef unsigned __int128 Wide; // GCC and Clang; __extension__ keeps -Wpedantic quiet
 
-    inline std::uint64_t bitsOf (double value) noexcept
-    {
-        std::uint64_t bits;
-        std::memcpy (&bits, &value, sizeof bits);
-        return bits;
-    }
-
-    inline double doubleOf (std::uint64_t bits) noexcept
-    {
-        double value;
-        std::memcpy (&value, &bits, sizeof value);
-        return value;
-    }
+    using ExactMathDetail::doubleOf;
+    inline std::uint64_t bitsOf (double value) noexcept { return ExactMathDetail::bitsOfDouble (value); }
 
     // A finite double as mantissa x 2^exponent with an integer mantissa below 2^53.
     struct Unpacked
