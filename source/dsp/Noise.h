@@ -117,25 +117,26 @@ inline void NoiseState::process (const float* inL, const float* inR, float* outL
     });
 
     // The noise does not depend on the signal, so it is made first. Per sample, each channel draws its
-    // white sample and its crackle chance before the next channel draws; the texture mixes the sources
-    // afterwards, in a pass of its own.
+    // white sample and its crackle chance before the next channel draws (all the chunk's draws are made
+    // first, in that order); the texture mixes the sources afterwards, in a pass of its own.
     float whites[2][maxChunkSize];
     float toneLows[2][maxChunkSize];
     float fastLeaks[2][maxChunkSize];
     float slowLeaks[2][maxChunkSize];
     float crackles[2][maxChunkSize];
-    InlineDraws draws (random);
+    float draws[4 * maxChunkSize];
+    InlineDraws (random).nextFloats (draws, 4 * count);
     for (int n = 0; n < count; ++n)
     {
         for (int channel = 0; channel < 2; ++channel)
         {
-            const float white = draws.bipolar();
+            const float white = 2.0f * draws[4 * n + 2 * channel] - 1.0f;
             onePoleStep (toneLow[channel], white, toneLowCoefficient);
             leakFast[channel] = white * 0.16f + leakFast[channel] * 0.975f;
             leakSlow[channel] = white * 0.045f + leakSlow[channel] * 0.996f;
             crackle[channel] = crackle[channel] * 0.55f;
 
-            if (crackleChance > draws.nextFloat())
+            if (crackleChance > draws[4 * n + 2 * channel + 1])
                 crackle[channel] = white + white + crackle[channel];
 
             whites[channel][n] = white;

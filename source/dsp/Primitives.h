@@ -168,14 +168,60 @@ public:
 
     float nextFloat() noexcept
     {
-        seed = static_cast<juce::int64> ((static_cast<juce::uint64> (seed) * 0x5deece66dULL + 11) & 0xffffffffffffULL);
-        const auto result = static_cast<float> (static_cast<juce::uint32> (seed >> 16)) / 4294967296.0f;
-        return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
+        const auto state = step (static_cast<juce::uint64> (seed));
+        seed = static_cast<juce::int64> (state);
+        return toFloat (state);
     }
 
     float bipolar() noexcept { return 2.0f * nextFloat() - 1.0f; }
 
+    // The next count draws of nextFloat, in order. Four interleaved sequences, each stepping four draws at a
+    // time, give the same integers as one sequence stepping one at a time, without waiting on each multiply.
+    void nextFloats (float* out, int count) noexcept
+    {
+        auto state = static_cast<juce::uint64> (seed);
+        int n = 0;
+        if (count >= 4)
+        {
+            juce::uint64 lanes[4];
+            lanes[0] = step (state);
+            for (int lane = 1; lane < 4; ++lane)
+                lanes[lane] = step (lanes[lane - 1]);
+            for (; n + 4 <= count; n += 4)
+            {
+                state = lanes[3];
+                for (int lane = 0; lane < 4; ++lane)
+                {
+                    out[n + lane] = toFloat (lanes[lane]);
+                    lanes[lane] = (lanes[lane] * fourStepMultiplier + fourStepIncrement) & mask;
+                }
+            }
+        }
+        for (; n < count; ++n)
+        {
+            state = step (state);
+            out[n] = toFloat (state);
+        }
+        seed = static_cast<juce::int64> (state);
+    }
+
 private:
+    static constexpr juce::uint64 mask = 0xffffffffffffULL;
+    static constexpr juce::uint64 multiplier = 0x5deece66dULL;
+    static constexpr juce::uint64 increment = 11;
+    // Four steps at once: x -> m(m(m(m x + c) + c) + c) + c, all modulo 2^48.
+    static constexpr juce::uint64 fourStepMultiplier = (multiplier * multiplier * multiplier * multiplier) & mask;
+    static constexpr juce::uint64 fourStepIncrement
+        = (((multiplier * increment + increment) * multiplier + increment) * multiplier + increment) & mask;
+
+    static juce::uint64 step (juce::uint64 state) noexcept { return (state * multiplier + increment) & mask; }
+
+    static float toFloat (juce::uint64 state) noexcept
+    {
+        const auto result = static_cast<float> (static_cast<juce::uint32> (state >> 16)) / 4294967296.0f;
+        return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
+    }
+
     juce::Random& random;
     juce::int64 seed;
 

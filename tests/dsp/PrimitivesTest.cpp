@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
     // Writes 1, 2, 3, ... so that a read's value tells how many samples back it looked.
@@ -117,5 +119,22 @@ TEST (InlineDraws, GiveTheGeneratorsOwnSequenceAndHandBackItsSeed)
         }
         EXPECT_EQ (copy.getSeed(), generator.getSeed());
         EXPECT_EQ (copy.nextFloat(), generator.nextFloat());
+    }
+}
+
+// The interleaved block of draws must be the same sequence, whatever its length against the four lanes.
+TEST (InlineDraws, BlocksOfDrawsContinueTheSameSequence)
+{
+    for (juce::int64 seed : { 0LL, 458LL, 0xffffffffffffLL, -7LL })
+    {
+        juce::Random generator (seed), copy (seed);
+        for (int count : { 0, 1, 3, 4, 5, 7, 8, 13, 64, 512 })
+        {
+            std::vector<float> block (static_cast<size_t> (count));
+            InlineDraws (copy).nextFloats (block.data(), count);
+            for (int n = 0; n < count; ++n)
+                ASSERT_EQ (block[static_cast<size_t> (n)], generator.nextFloat()) << seed << " " << count << " " << n;
+            ASSERT_EQ (copy.getSeed(), generator.getSeed()) << seed << " " << count;
+        }
     }
 }
