@@ -8,36 +8,9 @@
 // in the processor and no read waits on a write) and write the run afterwards.
 namespace DelayReadAhead
 {
-    // The whole samples and the fraction of a delay, as DelayLine::read clamps and splits it.
-    struct Reach
-    {
-        int whole;
-        float fraction;
-    };
-
-    inline Reach reachOf (const DelayLine& line, float delay) noexcept
-    {
-        const float d = delay >= 1.0f ? std::min (delay, static_cast<float> (line.length() - 3)) : 1.0f;
-        const int whole = static_cast<int> (d);
-        return { whole, d - static_cast<float> (whole) };
-    }
-
-    // The value DelayLine::read returns once `ahead` more samples have been written.
-    inline float readAt (const DelayLine& line, Reach reach, int ahead) noexcept
-    {
-        const int length = line.length();
-        int e = length - reach.whole + line.writePos + ahead;
-        if (e >= length)
-            e -= length;
-        const int previous = e == 0 ? length - 1 : e - 1;
-        const float a = line.buffer[static_cast<size_t> (e)];
-        const float b = line.buffer[static_cast<size_t> (previous)];
-        return a + (b - a) * reach.fraction;
-    }
-
     // The reads of count samples at one delay; count must not exceed the reach's whole samples. Between
     // wraps the two points of each read are neighbours in memory, so each stretch is one plain loop.
-    inline void readRun (const DelayLine& line, Reach reach, float* out, int count) noexcept
+    inline void readRun (const DelayLine& line, DelayLine::Reach reach, float* out, int count) noexcept
     {
         const int length = line.length();
         const float* data = line.buffer.data();
@@ -48,7 +21,7 @@ namespace DelayReadAhead
         {
             if (e == 0)
             {
-                out[n] = readAt (line, reach, n); // the older point lies at the end of the buffer
+                out[n] = line.readAhead (reach, n); // the older point lies at the end of the buffer
                 ++n;
                 e = 1;
                 continue;
@@ -69,10 +42,10 @@ namespace DelayReadAhead
     {
         for (int n = 0; n < count; ++n)
         {
-            const Reach reach = reachOf (line, delays[n]);
+            const DelayLine::Reach reach = line.reachOf (delays[n]);
             if (reach.whole <= n)
                 return n;
-            out[n] = readAt (line, reach, n);
+            out[n] = line.readAhead (reach, n);
         }
         return count;
     }

@@ -21,14 +21,6 @@
 // rounding errors bounded, and only where that bound reaches a rounding midpoint (about one step in a
 // thousand) is the step redone with the exact software multiply-add.
 
-#ifndef ORVIK_EXACT_EXP_FUSED
-    #if defined(__FMA__) || defined(__ARM_FEATURE_FMA) || defined(__aarch64__)
-        #define ORVIK_EXACT_EXP_FUSED 1
-    #else
-        #define ORVIK_EXACT_EXP_FUSED 0
-    #endif
-#endif
-
 namespace ExactExpDetail
 {
     using ExactMathDetail::doubleOf;
@@ -43,12 +35,8 @@ namespace ExactExpDetail
     // a * b + c rounded once.
     inline double fused (double a, double b, double c) noexcept
     {
-#if ORVIK_EXACT_EXP_FUSED
-    #if defined(__GNUC__)
-        return __builtin_fma (a, b, c);
-    #else
-        return std::fma (a, b, c);
-    #endif
+#if ORVIK_HARDWARE_FMA
+        return fusedMultiplyAdd (a, b, c);
 #else
         // p + c with p = a * b rounded: s and its exact error t (two-sum). a * b differs from p by at most
         // half an ulp of p, so s is a * b + c rounded unless that much could carry past a midpoint of s.
@@ -147,10 +135,11 @@ namespace ExactExpDetail
     inline constexpr double c4 = 0x1.55555cf172853p-5;
     inline constexpr double c5 = 0x1.1111167748460p-7;
 
-    // x - kd * ln2HighN without rounding: exact product (Dekker) and Sterbenz subtraction.
+    // x - kd * ln2HighN rounded once: below |kd| = 512 the product is exact (ln2HighN has 44 bits), so
+    // only the subtraction rounds; beyond, the step is fused in software.
     inline double reduceHigh (double x, double kd) noexcept
     {
-#if ORVIK_EXACT_EXP_FUSED
+#if ORVIK_HARDWARE_FMA
         return fused (-kd, ln2HighN, x);
 #else
         if (std::fabs (kd) < 512.0)

@@ -18,26 +18,9 @@
 // reach of a float rounding midpoint (about one input in ten million) are the steps redone fused, in
 // integer arithmetic, which gives the same bits on every platform whatever its C runtime's fma does.
 
-#ifndef ORVIK_EXACT_SINE_FUSED
-    #if defined(__FMA__) || defined(__ARM_FEATURE_FMA) || defined(__aarch64__)
-        #define ORVIK_EXACT_SINE_FUSED 1
-    #else
-        #define ORVIK_EXACT_SINE_FUSED 0
-    #endif
-#endif
-
 namespace ExactSineDetail
 {
-    inline double fused (double a, double b, double c) noexcept
-    {
-#if ORVIK_EXACT_SINE_FUSED && defined(__GNUC__)
-        return __builtin_fma (a, b, c);
-#elif ORVIK_EXACT_SINE_FUSED
-        return std::fma (a, b, c);
-#else
-        return softwareFusedMultiplyAdd (a, b, c);
-#endif
-    }
+    inline double fused (double a, double b, double c) noexcept { return fusedMultiplyAdd (a, b, c); }
 
     // sin r ~ r + s1 r^3 + s2 r^5 + s3 r^7 and cos r ~ 1 + c1 r^2 + ... + c4 r^8 on |r| <= pi/4.
     inline constexpr double s1 = -0x1.555545995a75ap-3;
@@ -128,7 +111,7 @@ namespace ExactSineDetail
     inline float polynomialToFloat (double r, std::uint32_t quadrant) noexcept
     {
         const bool cosine = (quadrant & 1u) != 0u;
-#if ORVIK_EXACT_SINE_FUSED
+#if ORVIK_HARDWARE_FMA
         double value = cosine ? cosPolynomialFused (r) : sinPolynomialFused (r);
 #else
         double value = cosine ? cosPolynomialUnfused (r) : sinPolynomialUnfused (r);
@@ -166,7 +149,7 @@ namespace ExactSineDetail
         const double roundingShift = 0x1.8p52;
         const double n = (x * twoOverPi + roundingShift) - roundingShift;
         quadrant = static_cast<std::uint32_t> (static_cast<std::int32_t> (n));
-#if ORVIK_EXACT_SINE_FUSED
+#if ORVIK_HARDWARE_FMA
         return fused (-n, halfPi, x);
 #else
         return (x - n * halfPiHigh) - n * halfPiLow;
@@ -229,7 +212,7 @@ inline void exactSinBlock (const float* in, float* out, int count) noexcept
             const double roundingShift = 0x1.8p52;
             const double whole = (magnitude * twoOverPi + roundingShift) - roundingShift;
             const double n = clampedBits < directLimitBits ? 0.0 : whole;
-#if ORVIK_EXACT_SINE_FUSED
+#if ORVIK_HARDWARE_FMA
             const double r = fused (-n, halfPi, magnitude);
             const double sine = sinPolynomialFused (r);
             const double cosine = cosPolynomialFused (r);
@@ -244,7 +227,7 @@ inline void exactSinBlock (const float* in, float* out, int count) noexcept
             const float result = ExactMathDetail::floatOf (ExactMathDetail::bitsOf (static_cast<float> (value)) ^ flip);
             const bool tiny = magnitudeBits < tinyLimitBits;
             values[i] = ExactMathDetail::select (ExactMathDetail::maskOf (tiny), in[start + i], result);
-#if ORVIK_EXACT_SINE_FUSED
+#if ORVIK_HARDWARE_FMA
             redo[i] = ExactMathDetail::maskOf (large);
 #else
             redo[i] = ExactMathDetail::maskOf (large || (! tiny && nearFloatMidpoint (value)));

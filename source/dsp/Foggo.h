@@ -21,14 +21,6 @@ struct FoggoState : BlockModule<FoggoState>
     // Loop lengths in seconds before the SIZE scale of 0.55 to 1.85: 19.1, 27.7, 33.1 and 43.7 ms.
     static constexpr float loopLengthFactors[4] { 0.0191f, 0.0277f, 0.0331f, 0.0437f };
 
-    // One allpass diffuser, (z^-D - g) / (1 - g z^-D): read the line, output y - g x, store g a + x.
-    static float diffuse (DelayLine& diffuser, float x, float g, float delaySamples) noexcept
-    {
-        const float y = diffuser.read (delaySamples);
-        const float a = y - x * g;
-        diffuser.write (a * g + x);
-        return a;
-    }
 
     void prepare (double newSampleRate);
     // True when no signal state (delay lines among the last recentSamples writes, filters, envelopes)
@@ -75,13 +67,12 @@ inline void FoggoState::process (const float* inL, const float* inR, float* outL
 
     // Every line reaches back at least a few hundred samples at usual rates, so each is read for a run of
     // samples before the run is written; at low rates a run is as long as the shortest reach allows.
-    const DelayReadAhead::Reach diffuserReach[2] { DelayReadAhead::reachOf (diffusers[0], leftDiffuserDelay),
-                                                   DelayReadAhead::reachOf (diffusers[1], rightDiffuserDelay) };
-    DelayReadAhead::Reach loopReach[4];
+    const DelayLine::Reach diffuserReach[2] { diffusers[0].reachOf (leftDiffuserDelay), diffusers[1].reachOf (rightDiffuserDelay) };
+    DelayLine::Reach loopReach[4];
     int longestRun = std::min (diffuserReach[0].whole, diffuserReach[1].whole);
     for (int k = 0; k < 4; ++k)
     {
-        loopReach[k] = DelayReadAhead::reachOf (loops[k], loopDelays[k]);
+        loopReach[k] = loops[k].reachOf (loopDelays[k]);
         longestRun = std::min (longestRun, loopReach[k].whole);
     }
 
@@ -96,6 +87,7 @@ inline void FoggoState::process (const float* inL, const float* inR, float* outL
         {
             float stored[maxChunkSize];
             DelayReadAhead::readRun (diffusers[channel], diffuserReach[channel], diffused[channel], run);
+            // One allpass diffuser, (z^-D - g) / (1 - g z^-D): read the line, output y - g x, store g a + x.
             for (int n = 0; n < run; ++n)
             {
                 const float x = inputs[channel][start + n];

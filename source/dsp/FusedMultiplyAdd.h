@@ -2,6 +2,7 @@
 
 #include "ExactMath.h"
 
+#include <cmath>
 #include <cstdint>
 
 // a x b + c rounded once, to nearest with ties to even, in integer arithmetic: the same bits as a processor's
@@ -145,4 +146,26 @@ inline double softwareFusedMultiplyAdd (double a, double b, double c) noexcept
     const std::uint64_t bits = (static_cast<std::uint64_t> (negative) << 63) | (static_cast<std::uint64_t> (biased) << 52)
                              | (mantissa & ((std::uint64_t { 1 } << 52) - 1));
     return doubleOf (bits);
+}
+
+// Whether the build targets processors with a fused multiply-add instruction (x86-64 built with -mfma,
+// ARM64). The exact functions then use it directly; otherwise they reproduce its results.
+#ifndef ORVIK_HARDWARE_FMA
+    #if defined(__FMA__) || defined(__ARM_FEATURE_FMA) || defined(__aarch64__)
+        #define ORVIK_HARDWARE_FMA 1
+    #else
+        #define ORVIK_HARDWARE_FMA 0
+    #endif
+#endif
+
+// a x b + c rounded once: the instruction where the build has it, the integer version otherwise.
+inline double fusedMultiplyAdd (double a, double b, double c) noexcept
+{
+#if ORVIK_HARDWARE_FMA && defined(__GNUC__)
+    return __builtin_fma (a, b, c);
+#elif ORVIK_HARDWARE_FMA
+    return std::fma (a, b, c);
+#else
+    return softwareFusedMultiplyAdd (a, b, c);
+#endif
 }

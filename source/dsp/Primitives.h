@@ -99,22 +99,37 @@ public:
         writePos = 0;
     }
 
-    float read (float delay) const noexcept
+    // A delay clamped into the line and split into whole samples and a fraction.
+    struct Reach
+    {
+        int whole;
+        float fraction;
+    };
+
+    Reach reachOf (float delay) const noexcept
     {
         const int length = static_cast<int> (buffer.size());
         // Written so that NaN reads at 1 and +infinity at the longest delay: never outside the line.
         const float d = delay >= 1.0f ? std::min (delay, static_cast<float> (length - 3)) : 1.0f;
         const int whole = static_cast<int> (d);
-        const float fraction = d - static_cast<float> (whole);
+        return { whole, d - static_cast<float> (whole) };
+    }
+
+    // What read returns once `ahead` more samples have been written; ahead stays below reach.whole.
+    float readAhead (Reach reach, int ahead) const noexcept
+    {
+        const int length = static_cast<int> (buffer.size());
         // Both indices wrap at most once (whole lies in 1 to length - 3), so a compare replaces the modulo.
-        int e = length - whole + writePos;
+        int e = length - reach.whole + writePos + ahead;
         if (e >= length)
             e -= length;
         const int previous = e == 0 ? length - 1 : e - 1;
         const float a = buffer[static_cast<size_t> (e)];
         const float b = buffer[static_cast<size_t> (previous)];
-        return a + (b - a) * fraction;
+        return a + (b - a) * reach.fraction;
     }
+
+    float read (float delay) const noexcept { return readAhead (reachOf (delay), 0); }
 
     void write (float x) noexcept
     {

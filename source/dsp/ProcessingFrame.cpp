@@ -259,7 +259,6 @@ void Orvik::processChunk (const float* inLeft, const float* inRight, float* outL
     });
     perSample (ParameterIndex::mono, monos, [] (float mono) { return mono; });
 
-    float scopeValues[maxChunkSize];
     float lowLeft = tonusLowLeft; // the filter states in locals too, for the same reason
     float lowRight = tonusLowRight;
     for (int n = 0; n < count; ++n)
@@ -286,7 +285,6 @@ void Orvik::processChunk (const float* inLeft, const float* inRight, float* outL
 
         outLeft[n] = outL;
         outRight[n] = outR;
-        scopeValues[n] = outL;
     }
     tonusLowLeft = lowLeft;
     tonusLowRight = lowRight;
@@ -295,7 +293,7 @@ void Orvik::processChunk (const float* inLeft, const float* inRight, float* outL
     for (int n = (4 - scopeDecimation) % 4; n < count; n += 4)
     {
         const auto scopeCount = scopeWriteCount.load (std::memory_order_relaxed);
-        scopeBuffer[scopeCount % scopeSize].store (scopeValues[n], std::memory_order_relaxed);
+        scopeBuffer[scopeCount % scopeSize].store (outLeft[n], std::memory_order_relaxed);
         scopeWriteCount.store (scopeCount + 1, std::memory_order_relaxed);
     }
     scopeDecimation = (scopeDecimation + count) % 4;
