@@ -1,9 +1,9 @@
 #pragma once
 
+#include "dsp/InstructionSets.h"
+
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 
 // Elementary functions that return, for every input, bit for bit what the C library of the reference
 // build (glibc 2.36 on x86-64) returns, whatever the platform, compiler or C runtime the plug-in runs on.
@@ -174,35 +174,11 @@ inline float exactTanh (float x) noexcept
     return select (tiny | maskOf (magnitudeBits > 0x7f800000u), unchanged, result);
 }
 
-// The block form is compiled once per instruction set it can use and picked at run time: the same
-// operations in the same order on every path, only more lanes at once, so every path gives the same bits.
-// x86-64 guarantees SSE2 (four lanes); AVX2 (eight) and AVX-512F (sixteen) are used where the processor
-// has them. No path enables fused multiply-add, and the build forbids contraction anyway. Setting the
-// environment variable ORVIK_PORTABLE_MATH (read once) keeps the plug-in on the portable path.
-#if (defined(__x86_64__) || defined(_M_X64)) && defined(__GNUC__)
-    #define ORVIK_EXACT_MATH_DISPATCH 1
-#else
-    #define ORVIK_EXACT_MATH_DISPATCH 0
-#endif
-
-// flatten inlines exactTanh into each kernel's loop, compiled for the kernel's instruction set; only
-// then does the loop vectorise.
-#if defined(__GNUC__)
-    #define ORVIK_EXACT_MATH_KERNEL __attribute__ ((flatten))
-#else
-    #define ORVIK_EXACT_MATH_KERNEL
-#endif
-
-// Both compilers would otherwise keep to 256-bit vectors on AVX-512 processors.
-#if defined(__clang__)
-    #define ORVIK_EXACT_MATH_AVX512F __attribute__ ((target ("avx512f"), min_vector_width (512)))
-#else
-    #define ORVIK_EXACT_MATH_AVX512F __attribute__ ((target ("avx512f,prefer-vector-width=512")))
-#endif
-
+// The block form is compiled for the baseline, AVX2 and AVX-512F and picked at run time
+// (dsp/InstructionSets.h): x86-64's SSE2 gives four lanes, AVX2 eight and AVX-512F sixteen.
 namespace ExactMathDetail
 {
-    enum class InstructionSet { portable, avx2, avx512f };
+    using InstructionSets::InstructionSet;
 
     using TanhBlock = void (*) (const float* in, float* out, int count) noexcept;
 
@@ -222,44 +198,27 @@ namespace ExactMathDetail
         }
     }
 
-    ORVIK_EXACT_MATH_KERNEL inline void tanhBlockPortable (const float* in, float* out, int count) noexcept
+    ORVIK_KERNEL inline void tanhBlockPortable (const float* in, float* out, int count) noexcept
     {
         tanhBlockLoop (in, out, count);
     }
 
-#if ORVIK_EXACT_MATH_DISPATCH
-    ORVIK_EXACT_MATH_KERNEL __attribute__ ((target ("avx2")))
-    inline void tanhBlockAvx2 (const float* in, float* out, int count) noexcept
+#if ORVIK_DISPATCH
+    ORVIK_KERNEL ORVIK_AVX2 inline void tanhBlockAvx2 (const float* in, float* out, int count) noexcept
     {
         tanhBlockLoop (in, out, count);
     }
 
-    ORVIK_EXACT_MATH_KERNEL ORVIK_EXACT_MATH_AVX512F
-    inline void tanhBlockAvx512f (const float* in, float* out, int count) noexcept
+    ORVIK_KERNEL ORVIK_AVX512F inline void tanhBlockAvx512f (const float* in, float* out, int count) noexcept
     {
         tanhBlockLoop (in, out, count);
     }
 #endif
-
-    // True when this processor (and its operating system) runs the instruction set.
-    inline bool processorHas (InstructionSet set) noexcept
-    {
-#if ORVIK_EXACT_MATH_DISPATCH
-        __builtin_cpu_init();
-        switch (set)
-        {
-            case InstructionSet::avx2:    return __builtin_cpu_supports ("avx2");
-            case InstructionSet::avx512f: return __builtin_cpu_supports ("avx512f");
-            case InstructionSet::portable: break;
-        }
-#endif
-        return set == InstructionSet::portable;
-    }
 
     // The kernel for an instruction set; the portable one where the build has no other.
     inline TanhBlock tanhBlockFor (InstructionSet set) noexcept
     {
-#if ORVIK_EXACT_MATH_DISPATCH
+#if ORVIK_DISPATCH
         if (set == InstructionSet::avx512f)
             return tanhBlockAvx512f;
         if (set == InstructionSet::avx2)
@@ -270,27 +229,14 @@ namespace ExactMathDetail
         return tanhBlockPortable;
     }
 
-    // The widest instruction set this processor runs, unless ORVIK_PORTABLE_MATH is set.
-    inline InstructionSet chosenInstructionSet() noexcept
-    {
-        if (std::getenv ("ORVIK_PORTABLE_MATH") != nullptr)
-            return InstructionSet::portable;
-        for (const auto set : { InstructionSet::avx512f, InstructionSet::avx2 })
-            if (processorHas (set))
-                return set;
-        return InstructionSet::portable;
-    }
 }
 
 // exactTanh of count values; out may be in.
 inline void exactTanhBlock (const float* in, float* out, int count) noexcept
 {
-    static const ExactMathDetail::TanhBlock chosen = ExactMathDetail::tanhBlockFor (ExactMathDetail::chosenInstructionSet());
+    static const ExactMathDetail::TanhBlock chosen = ExactMathDetail::tanhBlockFor (InstructionSets::chosen());
     chosen (in, out, count);
 }
-
-#undef ORVIK_EXACT_MATH_KERNEL
-#undef ORVIK_EXACT_MATH_AVX512F
 
 namespace ExactMathDetail
 {

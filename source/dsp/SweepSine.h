@@ -7,7 +7,7 @@
 #include <cstring>
 
 // The delay sweeps of DUOVOX and DRIFTER use sin only through a delay that is rounded to float right after.
-// That float is taken from a table-and-polynomial sine, about twice as fast as the C library's, whenever every
+// That float is taken from a table-and-polynomial sine, much faster than the C library's, whenever every
 // value within `tolerance` of it rounds to the same float; otherwise (about once in 10^5 samples) from the
 // correctly rounded accurateSin. The approximation stays within 1e-14 of the true sine, far inside the
 // tolerance, so the delay is always exactly the one a correctly rounded sin gives, which is the one the
@@ -35,20 +35,49 @@ namespace SweepSine
 
     inline const Table table;
 
-    // sin(x) for |x| up to maximumArgument: the nearest table point k pi / 128 (pi / 128 split in two parts,
-    // the first exact for any k used here) plus short Taylor polynomials on the rest, |r| <= pi / 256.
-    inline double approximate (double x) noexcept
+    // How far from its table point a sine may be taken: up to pi / 256 from the nearest point, more where
+    // a chunk's samples share one point.
+    constexpr double reach = 0.0625;
+
+    // sin(p + r) from sin p and cos p, within 1e-14 for |r| up to reach: the polynomials' first omitted
+    // terms are below r^9 / 9! and r^8 / 8!.
+    inline double sineNear (double pointSine, double pointCosine, double r) noexcept
+    {
+        const double r2 = r * r;
+        const double sineR = r + r * r2 * (-1.0 / 6.0 + r2 * (1.0 / 120.0 + r2 * (-1.0 / 5040.0)));
+        const double cosineR = 1.0 + r2 * (-0.5 + r2 * (1.0 / 24.0 + r2 * (-1.0 / 720.0)));
+        return pointSine * cosineR + pointCosine * sineR;
+    }
+
+    // A table point k x pi / 128 (pi / 128 split in two parts, the first exact for any k used here) with
+    // its sine and cosine.
+    struct Point
+    {
+        double first;
+        double second;
+        double sine;
+        double cosine;
+
+        // x - k pi / 128.
+        double remainder (double x) const noexcept { return (x - first) - second; }
+    };
+
+    // The table point nearest x, for |x| up to maximumArgument.
+    inline Point pointNear (double x) noexcept
     {
         const double steps = x * 40.74366543152521;
-        // |k| stays below 4.1e5 in range; a 32-bit conversion lets the loops over a chunk vectorise.
+        // |k| stays below 4.1e5 in range; a 32-bit conversion is the cheapest.
         const auto k = static_cast<std::int32_t> (steps + (steps < 0.0 ? -0.5 : 0.5));
         const auto kd = static_cast<double> (k);
-        const double r = (x - kd * 0x1.921fb544p-6) - kd * 0x1.0b4611a626331p-40;
-        const double r2 = r * r;
-        const double sineR = r + r * r2 * (-1.0 / 6.0 + r2 * (1.0 / 120.0));
-        const double cosineR = 1.0 + r2 * (-0.5 + r2 * (1.0 / 24.0));
-        const auto point = static_cast<size_t> (k & 255);
-        return table.sine[point] * cosineR + table.cosine[point] * sineR;
+        const auto index = static_cast<size_t> (k & 255);
+        return { kd * 0x1.921fb544p-6, kd * 0x1.0b4611a626331p-40, table.sine[index], table.cosine[index] };
+    }
+
+    // sin(x) for |x| up to maximumArgument, from the nearest table point, |r| <= pi / 256.
+    inline double approximate (double x) noexcept
+    {
+        const Point point = pointNear (x);
+        return sineNear (point.sine, point.cosine, point.remainder (x));
     }
 
     inline bool sameBits (float a, float b) noexcept

@@ -471,7 +471,7 @@ TEST (ExactTanhBlock, MayWriteOverItsInput)
 
 namespace
 {
-    using ExactMathDetail::InstructionSet;
+    using InstructionSets::InstructionSet;
 
     struct NamedInstructionSet
     {
@@ -512,7 +512,7 @@ TEST (ExactTanhBlock, EveryInstructionSetGivesThePortableBits)
     int compared = 0;
     for (const auto& [name, set] : wideInstructionSets)
     {
-        if (! ExactMathDetail::processorHas (set))
+        if (! InstructionSets::processorHas (set))
             continue;
         ++compared;
         const auto block = ExactMathDetail::tanhBlockFor (set);
