@@ -126,46 +126,54 @@ inline void NoiseState::process (const float* inL, const float* inR, float* outL
     float crackles[2][maxChunkSize];
     float draws[4 * maxChunkSize];
     InlineDraws (random).nextFloats (draws, 4 * count);
-    for (int n = 0; n < count; ++n)
-    {
-        for (int channel = 0; channel < 2; ++channel)
-        {
-            const float white = 2.0f * draws[4 * n + 2 * channel] - 1.0f;
-            onePoleStep (toneLow[channel], white, toneLowCoefficient);
-            leakFast[channel] = white * 0.16f + leakFast[channel] * 0.975f;
-            leakSlow[channel] = white * 0.045f + leakSlow[channel] * 0.996f;
-            crackle[channel] = crackle[channel] * 0.55f;
 
-            if (crackleChance > draws[4 * n + 2 * channel + 1])
-                crackle[channel] = white + white + crackle[channel];
-
-            whites[channel][n] = white;
-            toneLows[channel][n] = toneLow[channel];
-            fastLeaks[channel][n] = leakFast[channel];
-            slowLeaks[channel][n] = leakSlow[channel];
-            crackles[channel][n] = crackle[channel];
-        }
-    }
-
-    float textures[2][maxChunkSize];
-    for (int channel = 0; channel < 2; ++channel)
-        mixTexture (textureIndex, { whites[channel], toneLows[channel], fastLeaks[channel], slowLeaks[channel], crackles[channel] },
-                    textures[channel], count);
-
-    // The ducking envelopes follow the signal, both channels side by side with their levels in locals;
-    // the colouring and ducking after them are plain per-sample arithmetic, which vectorises.
+    // The ducking envelopes follow the signal in the same loop: their recurrence and the noise filters'
+    // are independent chains, so the processor overlaps them. All states are kept in locals meanwhile.
     const float* inputs[2] { inL, inR };
     float* outputs[2] { outL, outR };
     float duckLevels[2][maxChunkSize];
     float duckLevel[2] { duckEnv[0], duckEnv[1] };
+    float low[2] { toneLow[0], toneLow[1] };
+    float fast[2] { leakFast[0], leakFast[1] };
+    float slow[2] { leakSlow[0], leakSlow[1] };
+    float crackling[2] { crackle[0], crackle[1] };
     for (int n = 0; n < count; ++n)
+    {
         for (int channel = 0; channel < 2; ++channel)
         {
             followEnvelope (duckLevel[channel], inputs[channel][n], duck.attack, duck.release);
             duckLevels[channel][n] = duckLevel[channel];
+
+            const float white = 2.0f * draws[4 * n + 2 * channel] - 1.0f;
+            onePoleStep (low[channel], white, toneLowCoefficient);
+            fast[channel] = white * 0.16f + fast[channel] * 0.975f;
+            slow[channel] = white * 0.045f + slow[channel] * 0.996f;
+            crackling[channel] = crackling[channel] * 0.55f;
+
+            if (crackleChance > draws[4 * n + 2 * channel + 1])
+                crackling[channel] = white + white + crackling[channel];
+
+            whites[channel][n] = white;
+            toneLows[channel][n] = low[channel];
+            fastLeaks[channel][n] = fast[channel];
+            slowLeaks[channel][n] = slow[channel];
+            crackles[channel][n] = crackling[channel];
         }
-    duckEnv[0] = duckLevel[0];
-    duckEnv[1] = duckLevel[1];
+    }
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        duckEnv[channel] = duckLevel[channel];
+        toneLow[channel] = low[channel];
+        leakFast[channel] = fast[channel];
+        leakSlow[channel] = slow[channel];
+        crackle[channel] = crackling[channel];
+    }
+
+    // The colouring and ducking are plain per-sample arithmetic, which vectorises.
+    float textures[2][maxChunkSize];
+    for (int channel = 0; channel < 2; ++channel)
+        mixTexture (textureIndex, { whites[channel], toneLows[channel], fastLeaks[channel], slowLeaks[channel], crackles[channel] },
+                    textures[channel], count);
 
     const float toneEmphasis = tone * 0.006f + 1.4f;
     const float colorAmount = color * 0.01f;

@@ -259,32 +259,39 @@ void Orvik::processChunk (const float* inLeft, const float* inRight, float* outL
     });
     perSample (ParameterIndex::mono, monos, [] (float mono) { return mono; });
 
+    // The tilt filters are the only recurrence: they run first, alone, and everything after them is
+    // per-sample arithmetic that vectorises. The dry signal is read before any output is written: the
+    // buffer may be processed in place.
+    float wets[2][maxChunkSize];
+    float lows[2][maxChunkSize];
+    for (int n = 0; n < count; ++n)
+    {
+        const float amount = amounts[n];
+        wets[0][n] = inLeft[n] + amount * (left[n] - inLeft[n]);
+        wets[1][n] = inRight[n] + amount * (right[n] - inRight[n]);
+    }
+
     float lowLeft = tonusLowLeft; // the filter states in locals too, for the same reason
     float lowRight = tonusLowRight;
     for (int n = 0; n < count; ++n)
     {
-        // The dry signal is read before this sample's output is written: the buffer may be processed in place.
-        const float dryL = inLeft[n];
-        const float dryR = inRight[n];
+        onePoleStep (lowLeft, wets[0][n], tiltCoefficient);
+        onePoleStep (lowRight, wets[1][n], tiltCoefficient);
+        lows[0][n] = lowLeft;
+        lows[1][n] = lowRight;
+    }
 
-        const float amount = amounts[n];
-        const float wetL = dryL + amount * (left[n] - dryL);
-        const float wetR = dryR + amount * (right[n] - dryR);
-
+    for (int n = 0; n < count; ++n)
+    {
         const float tilt = tilts[n];
-        onePoleStep (lowLeft, wetL, tiltCoefficient);
-        onePoleStep (lowRight, wetR, tiltCoefficient);
-        const float yL = lowLeft / tilt + tilt * (wetL - lowLeft);
-        const float yR = lowRight / tilt + tilt * (wetR - lowRight);
+        const float yL = lows[0][n] / tilt + tilt * (wets[0][n] - lows[0][n]);
+        const float yR = lows[1][n] / tilt + tilt * (wets[1][n] - lows[1][n]);
 
         const float gain = gains[n];
         const float mono = monos[n];
         const float mid = (yL + yR) * 0.5f;
-        const float outL = gain * (yL + mono * (mid - yL));
-        const float outR = gain * (yR + mono * (mid - yR));
-
-        outLeft[n] = outL;
-        outRight[n] = outR;
+        outLeft[n] = gain * (yL + mono * (mid - yL));
+        outRight[n] = gain * (yR + mono * (mid - yR));
     }
     tonusLowLeft = lowLeft;
     tonusLowRight = lowRight;
