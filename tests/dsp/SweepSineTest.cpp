@@ -41,11 +41,30 @@ TEST (SweepSine, DelaysEqualThoseOfTheLibrarySine)
         return static_cast<float> (((flutterSine + 1.0) * 6e-4 + (wowSine + 1.0) * 5.5e-3 + 1.0e-5) * sampleRate);
     };
 
+    std::vector<double> phases, flutterPhases;
     for (double phase = 0.0; phase < 9.5; phase += 3.1e-5)
     {
         ASSERT_EQ (SweepSine::delayFromSine (phase, sweep), sweep (std::sin (phase))) << phase;
         ASSERT_EQ (SweepSine::delayFromSines (phase * 11.0, phase, wowAndFlutter),
                    wowAndFlutter (std::sin (phase * 11.0), std::sin (phase))) << phase;
+        phases.push_back (phase);
+        flutterPhases.push_back (phase * 11.0);
+    }
+
+    // The same phases in chunks, as the modules run them.
+    for (std::size_t start = 0; start < phases.size(); start += maxChunkSize)
+    {
+        const int count = static_cast<int> (std::min<std::size_t> (maxChunkSize, phases.size() - start));
+        float sweepDelays[maxChunkSize], drifterDelays[maxChunkSize];
+        SweepDelays::delaysFromSine (phases.data() + start, sweepDelays, count, sweep);
+        SweepDelays::delaysFromSines (flutterPhases.data() + start, phases.data() + start, drifterDelays, count,
+                                      [&] (int, double flutterSine, double wowSine) { return wowAndFlutter (flutterSine, wowSine); });
+        for (int n = 0; n < count; ++n)
+        {
+            const double phase = phases[start + static_cast<std::size_t> (n)];
+            ASSERT_EQ (sweepDelays[n], sweep (std::sin (phase))) << phase;
+            ASSERT_EQ (drifterDelays[n], wowAndFlutter (std::sin (phase * 11.0), std::sin (phase))) << phase;
+        }
     }
 }
 
