@@ -271,7 +271,7 @@ void Orvik::processChunk (const float* inLeft, const float* inRight, float* outL
         wets[1][n] = inRight[n] + amount * (right[n] - inRight[n]);
     }
 
-    float lowLeft = tonusLowLeft; // the filter states in locals too, for the same reason
+    float lowLeft = tonusLowLeft; // the filter states in locals, held in registers through the loop
     float lowRight = tonusLowRight;
     for (int n = 0; n < count; ++n)
     {
