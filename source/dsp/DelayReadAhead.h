@@ -28,7 +28,7 @@ namespace DelayReadAhead
             }
             const int stretch = std::min (count - n, length - e);
             for (int i = 0; i < stretch; ++i)
-                out[n + i] = data[e + i] + (data[e + i - 1] - data[e + i]) * reach.fraction;
+                out[n + i] = DelayLine::between (data[e + i], data[e + i - 1], reach.fraction);
             n += stretch;
             e += stretch;
             if (e == length)

@@ -53,48 +53,32 @@ namespace ExactSineDetail
     inline constexpr std::uint32_t directLimitBits = 0x3f400000u; // 0.75: no reduction below
     inline constexpr std::uint32_t fastLimitBits = 0x42f00000u;   // 120: one-step reduction below
 
-    // The two polynomials with the library's grouping, every a * b + c fused.
-    inline double sinPolynomialFused (double r) noexcept
+    // a * b + c rounded twice, as the steps run without fused multiply-add.
+    inline double rounded (double a, double b, double c) noexcept { return a * b + c; }
+
+    // The two polynomials with the library's grouping, each step a * b + c made by multiplyAdd (fused or
+    // rounded), so both paths share one grouping.
+    template <typename MultiplyAdd>
+    double sinPolynomial (double r, MultiplyAdd&& multiplyAdd) noexcept
     {
         const double r2 = r * r;
         const double r3 = r * r2;
-        const double high = fused (r2, s3, s2);
+        const double high = multiplyAdd (r2, s3, s2);
         const double r5 = r3 * r2;
-        const double low = fused (r3, s1, r);
-        return fused (r5, high, low);
+        const double low = multiplyAdd (r3, s1, r);
+        return multiplyAdd (r5, high, low);
     }
 
-    inline double cosPolynomialFused (double r) noexcept
+    template <typename MultiplyAdd>
+    double cosPolynomial (double r, MultiplyAdd&& multiplyAdd) noexcept
     {
         const double r2 = r * r;
         const double r4 = r2 * r2;
-        const double high = fused (r2, c4, c3);
-        const double low = fused (r2, c1, 1.0);
+        const double high = multiplyAdd (r2, c4, c3);
+        const double low = multiplyAdd (r2, c1, 1.0);
         const double r6 = r4 * r2;
-        const double middle = fused (r4, c2, low);
-        return fused (r6, high, middle);
-    }
-
-    // The same with each multiply-add rounded twice.
-    inline double sinPolynomialUnfused (double r) noexcept
-    {
-        const double r2 = r * r;
-        const double r3 = r * r2;
-        const double high = r2 * s3 + s2;
-        const double r5 = r3 * r2;
-        const double low = r3 * s1 + r;
-        return r5 * high + low;
-    }
-
-    inline double cosPolynomialUnfused (double r) noexcept
-    {
-        const double r2 = r * r;
-        const double r4 = r2 * r2;
-        const double high = r2 * c4 + c3;
-        const double low = r2 * c1 + 1.0;
-        const double r6 = r4 * r2;
-        const double middle = r4 * c2 + low;
-        return r6 * high + middle;
+        const double middle = multiplyAdd (r4, c2, low);
+        return multiplyAdd (r6, high, middle);
     }
 
     // Whether a double lies so close to a float rounding midpoint that the unfused result, which can be
@@ -112,11 +96,11 @@ namespace ExactSineDetail
     {
         const bool cosine = (quadrant & 1u) != 0u;
 #if ORVIK_HARDWARE_FMA
-        double value = cosine ? cosPolynomialFused (r) : sinPolynomialFused (r);
+        double value = cosine ? cosPolynomial (r, fused) : sinPolynomial (r, fused);
 #else
-        double value = cosine ? cosPolynomialUnfused (r) : sinPolynomialUnfused (r);
+        double value = cosine ? cosPolynomial (r, rounded) : sinPolynomial (r, rounded);
         if (nearFloatMidpoint (value))
-            value = cosine ? cosPolynomialFused (r) : sinPolynomialFused (r);
+            value = cosine ? cosPolynomial (r, fused) : sinPolynomial (r, fused);
 #endif
         const float rounded = static_cast<float> (value);
         return (quadrant & 2u) != 0u ? -rounded : rounded;
@@ -214,12 +198,12 @@ inline void exactSinBlock (const float* in, float* out, int count) noexcept
             const double n = clampedBits < directLimitBits ? 0.0 : whole;
 #if ORVIK_HARDWARE_FMA
             const double r = fused (-n, halfPi, magnitude);
-            const double sine = sinPolynomialFused (r);
-            const double cosine = cosPolynomialFused (r);
+            const double sine = sinPolynomial (r, fused);
+            const double cosine = cosPolynomial (r, fused);
 #else
             const double r = (magnitude - n * halfPiHigh) - n * halfPiLow;
-            const double sine = sinPolynomialUnfused (r);
-            const double cosine = cosPolynomialUnfused (r);
+            const double sine = sinPolynomial (r, rounded);
+            const double cosine = cosPolynomial (r, rounded);
 #endif
             const std::uint32_t quadrant = static_cast<std::uint32_t> (static_cast<std::int32_t> (n));
             const double value = (quadrant & 1u) != 0u ? cosine : sine;

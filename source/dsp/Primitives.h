@@ -124,10 +124,11 @@ public:
         if (e >= length)
             e -= length;
         const int previous = e == 0 ? length - 1 : e - 1;
-        const float a = buffer[static_cast<size_t> (e)];
-        const float b = buffer[static_cast<size_t> (previous)];
-        return a + (b - a) * reach.fraction;
+        return between (buffer[static_cast<size_t> (e)], buffer[static_cast<size_t> (previous)], reach.fraction);
     }
+
+    // The linear interpolation of a read: from the newer point a towards the older point b.
+    static float between (float a, float b, float fraction) noexcept { return a + (b - a) * fraction; }
 
     float read (float delay) const noexcept { return readAhead (reachOf (delay), 0); }
 
