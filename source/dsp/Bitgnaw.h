@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/ExactMath.h"
+#include "dsp/math/ExactMath.h"
 #include "dsp/Primitives.h"
 
 // Sample-and-hold with jitter, bit reduction and a blended high-pass.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/ExactMath.h"
+#include "dsp/math/ExactMath.h"
 #include "dsp/Primitives.h"
 
 // Level-dependent gain reduction, a biased two-point tanh saturator and a tilt.

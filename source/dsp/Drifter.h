@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dsp/DelayReadAhead.h"
+#include "dsp/math/DelayReadAhead.h"
 #include "dsp/Primitives.h"
-#include "dsp/SweepDelays.h"
+#include "dsp/math/SweepDelays.h"
 
 // Wow, flutter and random drift of one modulated delay shared by both channels.
 struct DrifterState : BlockModule<DrifterState>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dsp/DelayReadAhead.h"
+#include "dsp/math/DelayReadAhead.h"
 #include "dsp/Primitives.h"
-#include "dsp/SweepDelays.h"
+#include "dsp/math/SweepDelays.h"
 
 // Doubler: two slowly swept delays, rebuilt in mid/side form.
 struct DuovoxState : BlockModule<DuovoxState>

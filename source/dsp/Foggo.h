@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dsp/DelayReadAhead.h"
-#include "dsp/ExactMath.h"
+#include "dsp/math/DelayReadAhead.h"
+#include "dsp/math/ExactMath.h"
 #include "dsp/Primitives.h"
 
 // Two allpass diffusers feeding a four-line Householder feedback reverb; outputs the reverb only.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/ExactMath.h"
+#include "dsp/math/ExactMath.h"
 #include "dsp/Primitives.h"
 
 // Ten generated noise textures added to the input and ducked under its level.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/OnePoleCoefficients.h"
+#include "dsp/math/OnePoleCoefficients.h"
 
 #include <juce_core/juce_core.h>
 #include <algorithm>

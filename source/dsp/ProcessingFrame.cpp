@@ -1,4 +1,4 @@
-#include "dsp/ExactMath.h"
+#include "dsp/math/ExactMath.h"
 #include "processor/Orvik.h"
 
 namespace

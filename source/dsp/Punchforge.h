@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dsp/ExactArcsine.h"
-#include "dsp/ExactMath.h"
-#include "dsp/ExactSine.h"
+#include "dsp/math/ExactArcsine.h"
+#include "dsp/math/ExactMath.h"
+#include "dsp/math/ExactSine.h"
 #include "dsp/Primitives.h"
 
 // Transient shaper followed by one of five driven waveshaper curves.

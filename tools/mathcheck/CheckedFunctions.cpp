@@ -1,8 +1,8 @@
 #include "CheckedFunctions.h"
 
-#include "dsp/ExactArcsine.h"
-#include "dsp/ExactMath.h"
-#include "dsp/ExactSine.h"
+#include "dsp/math/ExactArcsine.h"
+#include "dsp/math/ExactMath.h"
+#include "dsp/math/ExactSine.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 #include "DoubleChecks.h"
 
-#include "dsp/AccurateMath.h"
-#include "dsp/ExactExp.h"
-#include "dsp/ExactMath.h"
-#include "dsp/OnePoleCoefficients.h"
+#include "dsp/math/AccurateMath.h"
+#include "dsp/math/ExactExp.h"
+#include "dsp/math/ExactMath.h"
+#include "dsp/math/OnePoleCoefficients.h"
 
 #include <algorithm>
 #include <atomic>

@@ -9,7 +9,7 @@
 
 #include "CheckedFunctions.h"
 #include "DoubleChecks.h"
-#include "dsp/ExactMath.h"
+#include "dsp/math/ExactMath.h"
 #include "MathSpeed.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "MathSpeed.h"
 
-#include "dsp/ExactMath.h"
+#include "dsp/math/ExactMath.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,5 +1,5 @@
-#include "dsp/SweepDelays.h"
-#include "dsp/SweepSine.h"
+#include "dsp/math/SweepDelays.h"
+#include "dsp/math/SweepSine.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>

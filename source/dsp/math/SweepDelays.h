@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dsp/InstructionSets.h"
+#include "dsp/math/InstructionSets.h"
 #include "dsp/Primitives.h"
-#include "dsp/SweepSine.h"
+#include "dsp/math/SweepSine.h"
 
 #include <cstring>
 

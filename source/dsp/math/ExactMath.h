@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/InstructionSets.h"
+#include "dsp/math/InstructionSets.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "dsp/ExactArcsine.h"
-#include "dsp/ExactMath.h"
-#include "dsp/ExactSine.h"
+#include "dsp/math/ExactArcsine.h"
+#include "dsp/math/ExactMath.h"
+#include "dsp/math/ExactSine.h"
 
 #include <gtest/gtest.h>
 

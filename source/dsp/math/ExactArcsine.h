@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/ExactMath.h"
+#include "dsp/math/ExactMath.h"
 
 #include <cmath>
 

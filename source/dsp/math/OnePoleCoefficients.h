@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/ExactExp.h"
+#include "dsp/math/ExactExp.h"
 
 // One-pole coefficients: the exponential is taken in double precision and rounded to float once. exactExp
 // gives the reference library's exp; tools/mathcheck compares every coefficient the knobs can form.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/AccurateMath.h"
+#include "dsp/math/AccurateMath.h"
 
 #include <cmath>
 #include <cstdint>
