@@ -390,3 +390,38 @@ PanelAlertWindow::~PanelAlertWindow()
 {
     setLookAndFeel (nullptr);
 }
+
+juce::TextEditor* PanelAlertWindow::firstTextField() const
+{
+    for (auto* child : getChildren())
+        if (auto* field = dynamic_cast<juce::TextEditor*> (child))
+            return field;
+    return nullptr;
+}
+
+bool PanelAlertWindow::keyPressed (const juce::KeyPress& key)
+{
+    if (juce::AlertWindow::keyPressed (key))
+        return true;
+
+    auto* field = firstTextField();
+    return field != nullptr && ! field->hasKeyboardFocus (false) && field->keyPressed (key);
+}
+
+void PanelAlertWindow::visibilityChanged()
+{
+    juce::AlertWindow::visibilityChanged();
+    if (isVisible() && firstTextField() != nullptr)
+        startTimer (50);
+    else
+        stopTimer();
+}
+
+void PanelAlertWindow::timerCallback()
+{
+    auto* field = firstTextField();
+    if (field == nullptr || field->hasKeyboardFocus (false))
+        stopTimer();
+    else if (auto* peer = getPeer(); peer != nullptr && peer->isFocused())
+        field->grabKeyboardFocus();
+}

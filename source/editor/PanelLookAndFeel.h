@@ -58,14 +58,27 @@ public:
 
 // An alert window in the panel's look. It holds the look itself, so the window may stay open after the
 // editor that opened it has closed.
-class PanelAlertWindow : public juce::AlertWindow
+class PanelAlertWindow : public juce::AlertWindow,
+                         private juce::Timer
 {
 public:
     PanelAlertWindow (const juce::String& title, const juce::String& message,
                       juce::MessageBoxIconType iconType, juce::Component* componentToCentreAround = nullptr);
     ~PanelAlertWindow() override;
 
+    // Keys the dialog's buttons do not take go into its first text field, also while that field does not
+    // have the keyboard focus yet: the window manager activates a new window a moment after it appears, and
+    // until then the keys typed reach the window behind the dialog, which passes them to the dialog.
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    // A dialog with a text field gives it the keyboard focus as soon as its window is active: the window
+    // manager may activate it long after it appeared, and on Linux JUCE then focuses nothing inside it.
+    void visibilityChanged() override;
+
 private:
+    juce::TextEditor* firstTextField() const;
+    void timerCallback() override;
+
     juce::SharedResourcePointer<PanelLookAndFeel> look;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PanelAlertWindow)

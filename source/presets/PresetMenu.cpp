@@ -112,9 +112,11 @@ void Panel::launchSavePresetDialog (std::function<void (int, const juce::String&
         completion (result, window != nullptr ? window->getTextEditorContents (saveDialogNameField) : juce::String());
     }), true);
 
-    // Typing goes straight into the name, also when the window manager activates the dialog only later;
-    // Enter saves and Escape cancels.
+    // Typing goes straight into the name, also before the window manager has activated the dialog (the
+    // dialog passes the keys on); Enter saves and Escape cancels. The field keeps what was typed when the
+    // focus reaches it late, rather than selecting it for the next key to replace.
     auto* nameField = dialog->getTextEditor (saveDialogNameField);
+    nameField->setSelectAllWhenFocused (false);
     nameField->setExplicitFocusOrder (1);
     nameField->grabKeyboardFocus();
 }

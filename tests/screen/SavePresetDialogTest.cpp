@@ -2,11 +2,27 @@
 #include "MessagePump.h"
 
 #include <gtest/gtest.h>
+#include <csignal>
+#include <utility>
 
 using namespace orvik_test;
 
-// The real "Save preset" dialog on screen: its name field has the keyboard focus when it opens, so typing
-// goes into it; Enter saves what was typed and Escape cancels.
+namespace
+{
+    juce::AlertWindow* frontDialog()
+    {
+        return dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
+    }
+
+    void type (juce::Component& window, const juce::String& text)
+    {
+        for (auto c : text)
+            window.getPeer()->handleKeyPress (juce::KeyPress ((int) c, 0, c));
+    }
+}
+
+// The real "Save preset" dialog on screen: its name field has the keyboard focus once the window manager has
+// activated it, so typing goes into it; Enter saves what was typed and Escape cancels.
 TEST (SavePresetDialog, TypingGoesIntoTheNameEnterSavesEscapeCancels)
 {
     const struct
@@ -23,19 +39,65 @@ TEST (SavePresetDialog, TypingGoesIntoTheNameEnterSavesEscapeCancels)
         juce::String name;
         bool ended = false;
         Panel::launchSavePresetDialog ([&] (int r, const juce::String& n) { result = r; name = n; ended = true; });
-        pumpMessages (300);
 
-        auto* dialog = dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
+        auto* dialog = frontDialog();
         ASSERT_NE (dialog, nullptr);
         ASSERT_NE (dialog->getPeer(), nullptr);
-        EXPECT_TRUE (dialog->getTextEditor ("name")->hasKeyboardFocus (false));
+        auto* field = dialog->getTextEditor ("name");
+        EXPECT_TRUE (pumpMessagesUntil ([field] { return field->hasKeyboardFocus (false); }, 10000));
 
-        for (const auto* c = testCase.typed; *c != 0; ++c)
-            dialog->getPeer()->handleKeyPress (juce::KeyPress (*c, 0, (juce::juce_wchar) *c));
+        type (*dialog, testCase.typed);
         dialog->getPeer()->handleKeyPress (juce::KeyPress (testCase.key));
 
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return ended; }, 2000));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return ended; }, 10000));
         EXPECT_EQ (result, testCase.expectedResult);
         EXPECT_EQ (name, testCase.typed);
     }
+}
+
+// A producer types the name the moment the dialog appears. On a busy machine the window manager activates the
+// new window a moment later: until then the X server still sends the keys to the window that was active (the
+// editor's), and the dialog's own keys reach it without its name field having the focus. When the focus does
+// arrive, it must not select what was typed for the next key to replace.
+TEST (SavePresetDialog, KeysTypedTheMomentItAppearsAllLandInTheName)
+{
+    const auto windowManager = juce::SystemStats::getEnvironmentVariable ("ORVIK_TEST_WINDOW_MANAGER_PID", {}).getIntValue();
+    if (windowManager <= 0)
+        GTEST_SKIP() << "run by tools/with-window-manager.sh, which names the window manager to pause";
+
+    juce::Component editorWindow;
+    editorWindow.setSize (300, 200);
+    editorWindow.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editorWindow.setVisible (true);
+
+    // The window manager paused: it cannot map or activate the dialog until it runs again.
+    struct PausedProcess
+    {
+        explicit PausedProcess (int p) : pid (p) { ::kill (pid, SIGSTOP); }
+        ~PausedProcess() { resume(); }
+        void resume() { if (pid > 0) ::kill (std::exchange (pid, 0), SIGCONT); }
+        int pid;
+    } pausedWindowManager (windowManager);
+
+    int result = -1;
+    juce::String name;
+    bool ended = false;
+    Panel::launchSavePresetDialog ([&] (int r, const juce::String& n) { result = r; name = n; ended = true; });
+    auto* dialog = frontDialog();
+    ASSERT_NE (dialog, nullptr);
+    auto* field = dialog->getTextEditor ("name");
+    EXPECT_FALSE (field->hasKeyboardFocus (false)) << "the dialog cannot be active yet";
+
+    type (editorWindow, "My ");
+    type (*dialog, "K");
+    pausedWindowManager.resume();
+    // Once the window manager has activated the dialog, its name field has the focus, with the caret after the text.
+    ASSERT_TRUE (pumpMessagesUntil ([dialog, field] { return dialog->getPeer()->isFocused() && field->hasKeyboardFocus (false); }, 10000))
+        << "typed so far: " << field->getText();
+    type (*dialog, "eys");
+    dialog->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ended; }, 10000));
+    EXPECT_EQ (result, 1);
+    EXPECT_EQ (name, "My Keys");
 }
