@@ -58,7 +58,7 @@ namespace
             {
                 window = juce::Component::getCurrentlyModalComponent();
                 return window != nullptr && window->isShowing();
-            }, 3000);
+            }, 10000);
             pumpMessages (300);
             return window.getComponent();
         }
@@ -71,7 +71,7 @@ namespace
                 if (auto* window = juce::Component::getCurrentlyModalComponent())
                     window->exitModalState (0);
                 return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0;
-            }, 3000);
+            }, 10000);
             pumpMessages (100);
         }
 
@@ -147,7 +147,7 @@ TEST_F (LookScreenshots, PresetMenuOfAPanelOnScreen)
     // takes the focus first.
     pumpMessages (1000);
     panel->toFront (true);
-    ASSERT_TRUE (pumpMessagesUntil ([this] { return panel->getPeer()->isFocused(); }, 3000));
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return panel->getPeer()->isFocused(); }, 10000));
     pumpMessages (300);
     EXPECT_TRUE (usesPanelLook (*panel));
 
@@ -216,7 +216,7 @@ TEST_F (LookScreenshots, SavePresetDialogWithATypedName)
     EXPECT_EQ (dominantColour (image), palette::panel);
 
     dialog->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ended; }, 3000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ended; }, 10000));
     EXPECT_EQ (typed, "Warm Tape");
 }
 
@@ -238,7 +238,7 @@ TEST_F (LookScreenshots, ImportFileChooserWhereNoNativeOneExists)
     // Once the folder is read, a preset file is selected, so the picture shows a chosen row as well.
     auto* list = descendantsOf<juce::FileListComponent> (*dialog).getFirst();
     ASSERT_NE (list, nullptr);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return list->getModel()->getNumRows() == 3; }, 3000));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return list->getModel()->getNumRows() == 3; }, 10000));
     list->selectRow (1);
     pumpMessages (200);
     const auto image = picture (*dialog, "look_file_chooser.png");

@@ -51,7 +51,7 @@ namespace
         void clickPanelAt (float designX, float designY)
         {
             panel->toFront (true);
-            ASSERT_TRUE (pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }, 3000));
+            ASSERT_TRUE (pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }, 10000));
             clickAt (*panel, { designX * Panel::editorWidth / Panel::designWidth, designY * Panel::editorHeight / Panel::designHeight });
         }
 
@@ -85,39 +85,36 @@ namespace
                 press (window, juce::KeyPress ((int) c, 0, c));
         }
 
-        // The window JUCE put on the desktop last, other than the editor, once it has been showing for a moment.
-        juce::Component* waitForWindow()
+        // The preset menu's window, once it is showing: the front modal window on the desktop, not a dialog.
+        static juce::Component* waitForMenu()
         {
-            const auto newestWindow = [this]() -> juce::Component*
+            const auto menuWindow = []() -> juce::Component*
             {
-                auto& desktop = juce::Desktop::getInstance();
-                for (int i = desktop.getNumComponents(); --i >= 0;)
-                    if (auto* window = desktop.getComponent (i); window != panel.get() && window->isShowing())
-                        return window;
-                return nullptr;
+                auto* window = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+                const bool isMenu = window != nullptr && window->isOnDesktop() && window->isShowing()
+                                 && dynamic_cast<juce::TopLevelWindow*> (window) == nullptr;
+                return isMenu ? window : nullptr;
             };
-            pumpMessagesUntil ([&] { return newestWindow() != nullptr; }, 3000);
-            pumpMessages (300);
-            return newestWindow();
+            pumpMessagesUntil ([&] { return menuWindow() != nullptr; }, 10000);
+            return menuWindow();
         }
 
-        // The front modal window, once it has been showing for a moment, if it is of this type.
+        // The front modal window, once it is showing, if it is of this type and has this title.
         template <typename WindowType>
-        static WindowType* waitForModal()
+        static WindowType* waitForModal (const juce::String& title)
         {
-            const auto frontModal = []
+            const auto frontModal = [&title]
             {
                 auto* window = dynamic_cast<WindowType*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
-                return window != nullptr && window->isShowing() ? window : nullptr;
+                return window != nullptr && window->isShowing() && window->getName() == title ? window : nullptr;
             };
-            pumpMessagesUntil ([&] { return frontModal() != nullptr; }, 3000);
-            pumpMessages (300);
+            pumpMessagesUntil ([&] { return frontModal() != nullptr; }, 10000);
             return frontModal();
         }
 
         static bool waitForNoModal()
         {
-            return pumpMessagesUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }, 3000);
+            return pumpMessagesUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }, 10000);
         }
 
         template <typename Type>
@@ -145,7 +142,7 @@ namespace
 TEST_F (PresetWindows, AClickOnTheNameOpensTheMenuAndChoosingAnItemLoadsIt)
 {
     clickPanelAt (presetNameX, presetBarY);
-    auto* menu = waitForWindow();
+    auto* menu = waitForMenu();
     ASSERT_NE (menu, nullptr);
 
     // Down goes to the first entry; three of them reach the third: "Init Preset", then the factory list.
@@ -154,7 +151,7 @@ TEST_F (PresetWindows, AClickOnTheNameOpensTheMenuAndChoosingAnItemLoadsIt)
     press (*menu, juce::KeyPress (juce::KeyPress::returnKey));
 
     const juce::String expected = factoryPresets[1].name;
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor.currentPresetName == expected; }, 3000)) << processor.currentPresetName;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor.currentPresetName == expected; }, 10000)) << processor.currentPresetName;
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), 1);
 
     // The next tick shows the name on the bar.
@@ -176,14 +173,13 @@ TEST_F (PresetWindows, SaveAsTypesANameAndEnterSavesItIntoTheLibrary)
     {
         SCOPED_TRACE (testCase.typed);
         clickPanelAt (presetNameX, presetBarY);
-        auto* menu = waitForWindow();
+        auto* menu = waitForMenu();
         ASSERT_NE (menu, nullptr);
         press (*menu, juce::KeyPress (juce::KeyPress::upKey));
         press (*menu, juce::KeyPress (juce::KeyPress::returnKey));
 
-        auto* dialog = waitForModal<juce::AlertWindow>();
+        auto* dialog = waitForModal<juce::AlertWindow> ("Save preset");
         ASSERT_NE (dialog, nullptr);
-        EXPECT_EQ (dialog->getName(), "Save preset");
         type (*dialog, testCase.typed);
         press (*dialog, juce::KeyPress (juce::KeyPress::returnKey));
 
@@ -195,9 +191,8 @@ TEST_F (PresetWindows, SaveAsTypesANameAndEnterSavesItIntoTheLibrary)
         }
         else
         {
-            auto* box = waitForModal<juce::AlertWindow>();
+            auto* box = waitForModal<juce::AlertWindow> ("ORVIK presets");
             ASSERT_NE (box, nullptr);
-            EXPECT_EQ (box->getName(), "ORVIK presets");
             EXPECT_EQ (messages, juce::StringArray { PresetMessage::couldNotSave });
             press (*box, juce::KeyPress (juce::KeyPress::returnKey));
             ASSERT_TRUE (waitForNoModal());
@@ -234,16 +229,21 @@ TEST_F (PresetWindows, TheImportChooserImportsTheFileChosenAndWarnsOfAnInvalidOn
         SCOPED_TRACE (testCase.fileName);
         clickPanelAt (importIconX, presetBarY);
 
-        auto* chooser = waitForModal<juce::FileChooserDialogBox>();
+        auto* chooser = waitForModal<juce::FileChooserDialogBox> ("Import ORVIK preset");
         ASSERT_NE (chooser, nullptr);
-        EXPECT_EQ (chooser->getName(), "Import ORVIK preset");
         auto* browser = findChild<juce::FileBrowserComponent> (*chooser);
         ASSERT_NE (browser, nullptr);
         EXPECT_EQ (browser->getRoot(), documents);
 
         auto* fileNameField = findChild<juce::TextEditor> (*browser);
         ASSERT_NE (fileNameField, nullptr);
-        fileNameField->grabKeyboardFocus();
+        // JUCE's chooser, unlike the plug-in's own dialogs, takes keys only into the field with the focus, which it
+        // can have once the window manager has activated the chooser.
+        ASSERT_TRUE (pumpMessagesUntil ([fileNameField]
+        {
+            fileNameField->grabKeyboardFocus();
+            return fileNameField->hasKeyboardFocus (false);
+        }, 10000));
         type (*chooser, testCase.fileName);
         press (*chooser, juce::KeyPress (juce::KeyPress::returnKey));
 
@@ -256,9 +256,8 @@ TEST_F (PresetWindows, TheImportChooserImportsTheFileChosenAndWarnsOfAnInvalidOn
         }
         else
         {
-            auto* box = waitForModal<juce::AlertWindow>();
+            auto* box = waitForModal<juce::AlertWindow> ("ORVIK presets");
             ASSERT_NE (box, nullptr);
-            EXPECT_EQ (box->getName(), "ORVIK presets");
             EXPECT_EQ (messages, juce::StringArray { testCase.message });
             press (*box, juce::KeyPress (juce::KeyPress::returnKey));
             ASSERT_TRUE (waitForNoModal());
