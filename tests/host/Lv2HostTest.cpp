@@ -75,6 +75,8 @@ TEST (HostedLv2, IdentityAndTheFortyEightParameters)
 
     auto instance = hosted_lv2::load();
     ASSERT_NE (instance, nullptr);
+    // The module running is the build tree's, never an installed copy.
+    EXPECT_EQ (loadedLv2ModuleFiles(), juce::StringArray { hosted_lv2::bundle().getChildFile ("libKOBU Orvik.so").getFullPathName() });
     Orvik reference;
     EXPECT_EQ (instance->getParameters().size(), ParameterIndex::count + 1) << "the 48 and the host's bypass";
 

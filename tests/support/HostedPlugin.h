@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
+#include "SystemLv2Folders.h"
 
 // Loads the built "KOBU Orvik.vst3" bundle through JUCE's VST3 hosting, as a DAW does.
 namespace hosted_plugin
@@ -63,16 +64,14 @@ namespace hosted_lv2
         return juce::File (ORVIK_LV2_BUNDLE);
     }
 
-    // One format object for the whole run: it holds the LV2 world with the built bundle loaded.
+    // One format object for the whole run: it holds the LV2 world with the built bundle alone loaded.
     inline juce::LV2PluginFormat& format()
     {
-        // The format loads the standard folders first; with HOME elsewhere, the copy in ~/.lv2 stays out
-        // and the bundle under test is the one in the build tree.
+        // The format loads the standard folders first; hidden, no installed copy (in ~/.lv2 or /usr/lib/lv2)
+        // can stand in for the bundle under test.
         static auto* lv2 = [] {
-            const auto home = juce::SystemStats::getEnvironmentVariable ("HOME", {});
-            setenv ("HOME", "/nonexistent", 1);
+            const orvik_test::HiddenSystemLv2Folders hidden;
             auto* format = new juce::LV2PluginFormat();
-            setenv ("HOME", home.toRawUTF8(), 1);
             format->searchPathsForPlugins (juce::FileSearchPath (bundle().getParentDirectory().getFullPathName()), true, false);
             return format;
         }();
