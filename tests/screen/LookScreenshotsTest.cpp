@@ -2,6 +2,7 @@
 #include "editor/PanelLookAndFeel.h"
 #include "editor/PanelPalette.h"
 #include "presets/PresetLibrary.h"
+#include "ActiveWindow.h"
 #include "Artefacts.h"
 #include "MessagePump.h"
 #include "TemporaryHome.h"
@@ -145,10 +146,7 @@ TEST_F (LookScreenshots, PresetMenuOfAPanelOnScreen)
     // A menu closes when a window the window manager is still placing reports a move (JUCE takes it for a
     // click outside the menu), and when its application loses the focus: the panel's window settles and
     // takes the focus first.
-    pumpMessages (1000);
-    panel->toFront (true);
-    ASSERT_TRUE (pumpMessagesUntil ([this] { return panel->getPeer()->isFocused(); }, 10000));
-    pumpMessages (300);
+    ASSERT_TRUE (waitUntilActive (*panel));
     EXPECT_TRUE (usesPanelLook (*panel));
 
     panel->showPresetMenu();

@@ -1,6 +1,7 @@
 #include "editor/Panel.h"
 #include "presets/FactoryPresets.h"
 #include "presets/PresetDocument.h"
+#include "ActiveWindow.h"
 #include "MessagePump.h"
 #include "TemporaryHome.h"
 
@@ -46,16 +47,17 @@ namespace
             pumpMessages (200);
         }
 
-        // A left click on the panel at a design point. A user's click also makes the window active, which a
-        // menu needs: JUCE closes a popup menu at once while its application is not in the foreground.
+        // A left click on the panel at a design point, once the window is active as a user finds it.
         void clickPanelAt (float designX, float designY)
         {
-            panel->toFront (true);
-            ASSERT_TRUE (pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }, 10000));
+            ASSERT_TRUE (waitUntilActive (*panel));
             clickAt (*panel, { designX * Panel::editorWidth / Panel::designWidth, designY * Panel::editorHeight / Panel::designHeight });
         }
 
-        // As a hand does it: the pointer arrives, presses, and lets go a tenth of a second later.
+        // As a hand does it: the pointer arrives, then presses and lets go. The release follows the press at
+        // once: a press held past a quarter of a second is a press-and-drag to JUCE's menus (the release picks
+        // what lies under the pointer, or closes the menu), and a wait between the two can stretch that long
+        // on a busy machine.
         static void clickAt (juce::Component& window, juce::Point<float> position)
         {
             auto* peer = window.getPeer();
@@ -69,7 +71,6 @@ namespace
             send ({});
             pumpMessages (100);
             send (juce::ModifierKeys::leftButtonModifier);
-            pumpMessages (100);
             send ({});
         }
 

@@ -19,6 +19,33 @@ namespace
         for (auto c : text)
             window.getPeer()->handleKeyPress (juce::KeyPress ((int) c, 0, c));
     }
+
+    // Opens the dialog and keeps what it ends with.
+    struct LaunchedDialog
+    {
+        LaunchedDialog()
+        {
+            Panel::launchSavePresetDialog ([this] (int r, const juce::String& n) { result = r; name = n; ended = true; });
+            window = frontDialog();
+        }
+
+        ~LaunchedDialog()
+        {
+            // A failed test leaves no dialog that would call back into a gone object.
+            if (! ended)
+            {
+                juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+                waitForEnd();
+            }
+        }
+
+        bool waitForEnd() { return pumpMessagesUntil ([this] { return ended; }, 10000); }
+
+        juce::AlertWindow* window = nullptr;
+        int result = -1;
+        juce::String name;
+        bool ended = false;
+    };
 }
 
 // The real "Save preset" dialog on screen: its name field has the keyboard focus once the window manager has
@@ -35,23 +62,18 @@ TEST (SavePresetDialog, TypingGoesIntoTheNameEnterSavesEscapeCancels)
     for (const auto& testCase : cases)
     {
         SCOPED_TRACE (testCase.typed);
-        int result = -1;
-        juce::String name;
-        bool ended = false;
-        Panel::launchSavePresetDialog ([&] (int r, const juce::String& n) { result = r; name = n; ended = true; });
-
-        auto* dialog = frontDialog();
-        ASSERT_NE (dialog, nullptr);
-        ASSERT_NE (dialog->getPeer(), nullptr);
-        auto* field = dialog->getTextEditor ("name");
+        LaunchedDialog dialog;
+        ASSERT_NE (dialog.window, nullptr);
+        ASSERT_NE (dialog.window->getPeer(), nullptr);
+        auto* field = dialog.window->getTextEditor ("name");
         EXPECT_TRUE (pumpMessagesUntil ([field] { return field->hasKeyboardFocus (false); }, 10000));
 
-        type (*dialog, testCase.typed);
-        dialog->getPeer()->handleKeyPress (juce::KeyPress (testCase.key));
+        type (*dialog.window, testCase.typed);
+        dialog.window->getPeer()->handleKeyPress (juce::KeyPress (testCase.key));
 
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return ended; }, 10000));
-        EXPECT_EQ (result, testCase.expectedResult);
-        EXPECT_EQ (name, testCase.typed);
+        ASSERT_TRUE (dialog.waitForEnd());
+        EXPECT_EQ (dialog.result, testCase.expectedResult);
+        EXPECT_EQ (dialog.name, testCase.typed);
     }
 }
 
@@ -79,11 +101,8 @@ TEST (SavePresetDialog, KeysTypedTheMomentItAppearsAllLandInTheName)
         int pid;
     } pausedWindowManager (windowManager);
 
-    int result = -1;
-    juce::String name;
-    bool ended = false;
-    Panel::launchSavePresetDialog ([&] (int r, const juce::String& n) { result = r; name = n; ended = true; });
-    auto* dialog = frontDialog();
+    LaunchedDialog launched;
+    auto* dialog = launched.window;
     ASSERT_NE (dialog, nullptr);
     auto* field = dialog->getTextEditor ("name");
     EXPECT_FALSE (field->hasKeyboardFocus (false)) << "the dialog cannot be active yet";
@@ -97,7 +116,7 @@ TEST (SavePresetDialog, KeysTypedTheMomentItAppearsAllLandInTheName)
     type (*dialog, "eys");
     dialog->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
 
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ended; }, 10000));
-    EXPECT_EQ (result, 1);
-    EXPECT_EQ (name, "My Keys");
+    ASSERT_TRUE (launched.waitForEnd());
+    EXPECT_EQ (launched.result, 1);
+    EXPECT_EQ (launched.name, "My Keys");
 }
