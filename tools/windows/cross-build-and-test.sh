@@ -54,8 +54,13 @@ prefix="$deps/prefix"
 build_image_libraries() {
     local apt_dir="$deps/apt"
     mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$deps/src"
-    echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main" \
-        > "$apt_dir/sources.list"
+    # The archive is the one this machine's own apt configuration names for its release's main component.
+    local release site
+    release="$(. /etc/os-release && echo "$VERSION_CODENAME")"
+    site="$(apt-get indextargets --format '$(SITE) $(RELEASE) $(COMPONENT)' 'Identifier: Packages' |
+            awk -v release="$release" '$2 == release && $3 == "main" { print $1; exit }')"
+    [[ -n "$site" ]] || { echo "the machine's apt sources name no archive for $release main" >&2; return 1; }
+    echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $site $release main" > "$apt_dir/sources.list"
     local apt_options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=/nonexistent"
                        -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache")
     apt-get "${apt_options[@]}" update -qq
@@ -112,12 +117,13 @@ done < <(sed -n 's/^\s*DLL Name: //p' <<< "$objdump_text")
 x86_64-w64-mingw32-objdump -h "$module" | grep -q '\.debug' && { echo "the release module is not stripped" >&2; exit 1; }
 
 # The reference: the Linux build renders every preset with orvik-render. Its input is a Linux-made
-# file too (the built-in demo loop at the default settings), so both sides read the same bits.
-log "building the Linux reference renderer"
-HOME="$build/linux-home" cmake -S "$root" -B "$build/linux-ref" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DORVIK_TESTS=OFF -DORVIK_BENCHMARKS=OFF -DORVIK_TOOLS=ON > /dev/null
-HOME="$build/linux-home" quietly linux-build cmake --build "$build/linux-ref" --target orvik-render --parallel "$(nproc)"
-render="$build/linux-ref/tools/render/orvik-render"
+# file too (the built-in demo loop at the default settings), so both sides read the same bits. The renderer
+# is the one of the Release tree the quick start builds (configured here the same way when it is missing).
+linux_build="${ORVIK_BUILD_DIR:-$root/build}"
+log "building the Linux reference renderer in $linux_build"
+[[ -f "$linux_build/CMakeCache.txt" ]] || cmake -S "$root" -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
+quietly linux-build cmake --build "$linux_build" --target orvik-render --parallel "$(nproc)"
+render="$linux_build/tools/render/orvik-render"
 audio="$build/audio"
 rm -rf "$audio" && mkdir -p "$audio"
 "$render" --block 512 -o "$audio/input.wav" > /dev/null
