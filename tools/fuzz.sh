@@ -1,24 +1,20 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang (address and undefined-behaviour sanitizers on) and runs
-# each on its seed corpus in tests/fuzz/corpus. Usage: tools/fuzz.sh [runs per target]
+# Builds the libFuzzer targets in the sanitizer tree (tools/sanitizer-tree.sh: clang, address and
+# undefined-behaviour sanitizers on) and runs each on its seed corpus in tests/fuzz/corpus.
+# Usage: tools/fuzz.sh [runs per target]
 # The seed is fixed, so a run with the same corpus and count repeats exactly; about 60,000 runs take
 # a minute per target on these machines.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${ORVIK_FUZZ_BUILD_DIR:-$root/build-fuzz}"
+build="${ORVIK_SANITIZER_BUILD_DIR:-$root/build-sanitizers}"
 runs="${1:-60000}"
-flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 
-bash "$root/tools/ensure-packages.sh" clang llvm libclang-rt-14-dev
-export CCACHE_BASEDIR="$root"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      -DORVIK_TESTS=OFF -DORVIK_TOOLS=OFF -DORVIK_BENCHMARKS=OFF -DORVIK_FUZZERS=ON \
-      -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
-      -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
-cmake --build "$build" --parallel "$(nproc)" --target fuzz_state_block fuzz_preset_file
+# The fuzz targets live in the sanitizer tree, next to the sanitized test suite.
+bash "$root/tools/sanitizer-tree.sh" fuzz_state_block fuzz_preset_file
 
+# The tree links clang's dynamic sanitizer runtime; libFuzzer's start-up wants it loaded before any other library.
+export LD_PRELOAD="$(clang++ -print-file-name=libclang_rt.asan-x86_64.so)"
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 for target in state_block:state preset_file:preset; do
