@@ -28,4 +28,32 @@ TEST (Standalone, StartsWithoutAnyAudioDevice)
     app.kill();
     home.deleteRecursively();
 }
+
+// Without an X display to open (DISPLAY unset, or naming no server) the app says so in one line and fails,
+// rather than crashing in JUCE's window code.
+TEST (Standalone, WithoutADisplayExplainsAndFails)
+{
+    const struct
+    {
+        const char* display;   // nullptr: unset
+        const char* expected;
+    } cases[] { { nullptr, "no X display: set DISPLAY to a running X server to start KOBU Orvik\n" },
+                { ":987", "no X display: cannot open DISPLAY \":987\"; set DISPLAY to a running X server to start KOBU Orvik\n" } };
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE (testCase.display != nullptr ? testCase.display : "unset");
+        juce::StringArray command { "env", "-u", "DISPLAY" };
+        if (testCase.display != nullptr)
+            command.add (juce::String ("DISPLAY=") + testCase.display);
+        command.add (ORVIK_STANDALONE);
+
+        juce::ChildProcess app;
+        ASSERT_TRUE (app.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+        const auto output = app.readAllProcessOutput();
+        ASSERT_TRUE (app.waitForProcessToFinish (10000));
+        EXPECT_EQ (app.getExitCode(), 1u);
+        EXPECT_EQ (output, testCase.expected);
+    }
+}
 #endif
