@@ -76,8 +76,9 @@ depends="$(cd "$shlibs_dir" && dpkg-shlibdeps -O "${binaries[@]}" | sed -n 's/^s
 [[ -n "$depends" ]] || { echo "package-deb: dpkg-shlibdeps found no dependencies" >&2; exit 1; }
 
 # JUCE opens the X11 client libraries at run time, so no linker records them; without them the editor and the
-# Standalone's window cannot open.
-for library in libx11-6 libxext6; do
+# Standalone's window cannot open. It finds its fonts at run time too: without one, JUCE's own texts (the window
+# title, "Options", the mute banner) are blank.
+for library in libx11-6 libxext6 fonts-dejavu-core; do
     [[ ", $depends," == *", $library "* || ", $depends," == *", $library,"* ]] || depends+=", $library"
 done
 
