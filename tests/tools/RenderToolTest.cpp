@@ -89,7 +89,7 @@ namespace
         juce::TemporaryFile folder { "orvik-render-test" };
         RenderFolder() { folder.getFile().createDirectory(); }
         ~RenderFolder() { folder.getFile().deleteRecursively(); }
-        juce::File operator/ (const char* name) const { return folder.getFile().getChildFile (name); }
+        juce::File operator/ (const juce::String& name) const { return folder.getFile().getChildFile (name); }
     };
 }
 
@@ -179,6 +179,7 @@ TEST (RenderTool, BadInputGivesOneLineErrorAndLeavesFilesAlone)
     (folder / "existing.wav").replaceWithText ("keep me");
     (folder / "notes.txt").replaceWithText ("not audio");
     (folder / "folder").createDirectory();
+    (folder / "folder.wav").createDirectory();
     (folder / "blocker").replaceWithText ("a file where a folder should be");
     const auto in = (folder / "in.wav").getFullPathName();
     const auto existing = (folder / "existing.wav").getFullPathName();
@@ -222,7 +223,11 @@ TEST (RenderTool, BadInputGivesOneLineErrorAndLeavesFilesAlone)
         { { in, "--state", (folder / "notes.txt").getFullPathName(), "-o", existing }, "not an ORVIK state block" },
         { { in, "-o", in }, "the output would overwrite the input" },
         { { in, "-o", (folder / "folder").getFullPathName() }, "cannot write output file" },
-        { { in, "-o", (folder / "blocker").getChildFile ("out.wav").getFullPathName() }, "cannot write output file" },
+        { { in, "-o", (folder / "folder.wav").getFullPathName() }, ".wav (Is a directory)" },
+        { { in, "-o", (folder / "blocker").getChildFile ("out.wav").getFullPathName() }, "out.wav (Not a directory)" },
+        { { in, "-o", (folder / "nowhere").getChildFile ("out.wav").getFullPathName() }, "out.wav (No such file or directory)" },
+        { { folder.folder.getFile().getFullPathName(), "-o", fresh }, "input is a directory, not an audio file" },
+        { { in, "-s", "TEXTURE=Dusty", "-o", fresh }, "not a choice for TEXTURE: Dusty (" },
         { { in, "--save-state", (folder / "state.bin").getFullPathName(), "-o", (folder / "out.mp3").getFullPathName() }, "unsupported output format" },
         { { in, "-o", (folder / "out").getFullPathName() }, "unsupported output format" },
         { { in, "--plugin", (folder / "nowhere.vst3").getFullPathName(), "-o", existing }, "plug-in bundle not found" },
@@ -258,14 +263,17 @@ TEST (RenderTool, OutputFormatFollowsTheExtension)
     writeAudio (folder / "in.wav", input, rate, 32);
     writeAudio (folder / "in.aiff", input, rate, 24);
 
-    // JUCE's AIFF writer has no float, so AIFF output is 24-bit with or without --24bit.
-    struct Case { const char* input; const char* output; bool twentyFourBit; const char* format; unsigned bits; bool isFloat; };
+    // JUCE's AIFF writer has no float, so AIFF output is 24-bit with or without --24bit. The longest names a
+    // folder takes (255 bytes) are written too: the temporary file beside them has a short name of its own.
+    struct Case { const char* input; juce::String output; bool twentyFourBit; const char* format; unsigned bits; bool isFloat; };
     const Case cases[] = {
         { "in.wav",  "out.wav",  false, "WAV file",  32, true },
         { "in.wav",  "out.WAV",  true,  "WAV file",  24, false },
         { "in.wav",  "out.aiff", false, "AIFF file", 24, false },
         { "in.wav",  "out.AIF",  true,  "AIFF file", 24, false },
         { "in.aiff", "from-aiff.wav", false, "WAV file", 32, true },
+        { "in.wav",  juce::String::repeatedString ("w", 251) + ".wav", false, "WAV file", 32, true },
+        { "in.wav",  juce::String::repeatedString ("a", 250) + ".aiff", false, "AIFF file", 24, false },
     };
     for (const auto& c : cases)
     {
@@ -291,6 +299,8 @@ TEST (RenderTool, OutputFormatFollowsTheExtension)
             for (int n = 0; n < input.getNumSamples(); ++n)
                 ASSERT_NEAR (output.getSample (channel, n), input.getSample (channel, n), 1.0e-6f) << n;
     }
+    EXPECT_EQ (folder.folder.getFile().getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, "*"),
+               folder.folder.getFile().getNumberOfChildFiles (juce::File::findFiles, "*")) << "no temporary file is left";
 }
 
 // A float WAV needs an 18-byte format chunk (cbSize 0) and a fact chunk, else readers warn about the header.

@@ -1,5 +1,8 @@
 #include "AudioFiles.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace
 {
     // Passes reads through and notes any that come up short. JUCE's readers fill what a file lacks with
@@ -69,8 +72,31 @@ namespace
     }
 }
 
+juce::File temporaryFileBeside (const juce::File& target)
+{
+    return target.getSiblingFile ("." + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + ".tmp");
+}
+
+juce::String reasonCannotWriteAt (const juce::File& target)
+{
+    const auto folder = target.getParentDirectory();
+    if (target.isDirectory())
+        return std::strerror (EISDIR);
+    if (folder.existsAsFile())
+        return std::strerror (ENOTDIR);
+    if (! folder.isDirectory())
+        return std::strerror (ENOENT);
+    return {};
+}
+
 bool readAudioFile (const juce::File& file, LoadedAudio& audio, juce::String& error)
 {
+    if (file.isDirectory())
+    {
+        error = "input is a directory, not an audio file: " + file.getFullPathName();
+        return false;
+    }
+
     if (! file.existsAsFile())
     {
         error = "input file not found: " + file.getFullPathName();
@@ -153,14 +179,22 @@ bool writeAudioFile (const juce::File& target, const juce::AudioBuffer<float>& s
     }
 
     error = "cannot write output file: " + target.getFullPathName();
-    if (! isWritableAudioFileName (target) || target.isDirectory() || ! target.getParentDirectory().isDirectory())
+    if (! isWritableAudioFileName (target))
         return false;
-
-    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+    if (const auto reason = reasonCannotWriteAt (target); reason.isNotEmpty())
     {
-        auto stream = temporary.getFile().createOutputStream();
-        if (stream == nullptr)
+        error << " (" << reason << ")";
+        return false;
+    }
+
+    juce::TemporaryFile temporary (target, temporaryFileBeside (target));
+    {
+        auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
+        if (stream->failedToOpen())
+        {
+            error << " (" << stream->getStatus().getErrorMessage() << ")";
             return false;
+        }
 
         if (! aiff && bitsPerSample == 32)
         {

@@ -12,6 +12,14 @@ struct LoadedAudio
 // a file that holds less audio than its header declares is a failure, not a shorter or silent read.
 bool readAudioFile (const juce::File& file, LoadedAudio& audio, juce::String& error);
 
+// A hidden temporary file beside the target, with a short name of its own: it fits wherever the target's
+// name fits, however long that is.
+juce::File temporaryFileBeside (const juce::File& target);
+
+// Why a file cannot be written at that path, in the system's words ("Not a directory", "Is a directory",
+// "No such file or directory"), or empty when nothing in the way is known before trying.
+juce::String reasonCannotWriteAt (const juce::File& target);
+
 // Whether the name ends in ".wav", ".aif" or ".aiff" (any case): the formats writeAudioFile writes.
 bool isWritableAudioFileName (const juce::File& file);
 

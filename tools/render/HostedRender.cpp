@@ -136,7 +136,11 @@ namespace
             const double number = std::strtod (utf8.c_str(), &end);
             if (end == utf8.c_str() || *end != '\0' || ! std::isfinite (number))
             {
-                error = "not a number for " + id + ": " + valueText;
+                // A choice names its entries; a knob takes a number.
+                if (texts.size() > 1)
+                    error = "not a choice for " + id + ": " + valueText + " (" + texts.joinIntoString (", ") + ", or an index)";
+                else
+                    error = "not a number for " + id + ": " + valueText;
                 return false;
             }
             value = (float) number;

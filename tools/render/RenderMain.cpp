@@ -25,9 +25,9 @@ namespace
 
     bool writeFileSafely (const juce::File& target, const juce::MemoryBlock& data)
     {
-        if (target.isDirectory() || ! target.getParentDirectory().isDirectory())
+        if (reasonCannotWriteAt (target).isNotEmpty())
             return false;
-        juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+        juce::TemporaryFile temporary (target, temporaryFileBeside (target));
         return temporary.getFile().replaceWithData (data.getData(), data.getSize())
             && temporary.overwriteTargetFileWithTemporary();
     }
@@ -142,8 +142,8 @@ namespace
                                                           : resolve ("orvik-demo.wav");
         if (inputFile != juce::File() && sameFile (inputFile, outputFile))
             return fail ("the output would overwrite the input: " + outputFile.getFullPathName());
-        if (outputFile.isDirectory() || ! outputFile.getParentDirectory().isDirectory())
-            return fail ("cannot write output file: " + outputFile.getFullPathName());
+        if (const auto reason = reasonCannotWriteAt (outputFile); reason.isNotEmpty())
+            return fail ("cannot write output file: " + outputFile.getFullPathName() + " (" + reason + ")");
         if (! isWritableAudioFileName (outputFile))
             return fail ("unsupported output format (.wav, .aif or .aiff expected): " + outputFile.getFullPathName());
 
