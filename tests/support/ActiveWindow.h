@@ -8,8 +8,9 @@ namespace orvik_test
     bool isManagedByWindowManager (juce::Component& window);
 
     // Waits until a window on the desktop is as a user finds it before clicking: placed and framed by the
-    // window manager, holding the keyboard focus, and its application the active one (JUCE closes a popup menu
-    // of an application that is not). On a busy machine the window manager takes its time over a new window;
+    // window manager, holding the keyboard focus, its application the active one (JUCE closes a popup menu of an
+    // application that is not), and settled: no configure event for a moment (JUCE closes the menus of a window
+    // whose title bar seems dragged). On a busy machine the window manager takes its time over a new window;
     // the window asks to be activated again now and then, as a user's click would.
     bool waitUntilActive (juce::Component& window);
 }
