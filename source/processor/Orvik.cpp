@@ -2,6 +2,16 @@
 
 #include "editor/Panel.h"
 
+namespace
+{
+    thread_local Orvik* lastConstructed = nullptr;
+}
+
+Orvik* Orvik::lastConstructedOnThisThread() noexcept
+{
+    return lastConstructed;
+}
+
 Orvik::Orvik()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -17,9 +27,14 @@ Orvik::Orvik()
             rawParameterValues.push_back (parameters.getRawParameterValue (withId->getParameterID()));
 
     jassert (rawParameterValues.size() == ParameterIndex::count);
+    lastConstructed = this;
 }
 
-Orvik::~Orvik() = default;
+Orvik::~Orvik()
+{
+    if (lastConstructed == this)
+        lastConstructed = nullptr;
+}
 
 bool Orvik::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

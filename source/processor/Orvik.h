@@ -25,6 +25,10 @@ public:
     Orvik();
     ~Orvik() override;
 
+    // The processor constructed last on the calling thread, while it lives. A format's entry point that has
+    // JUCE's wrapper create the processor finds the instance here right after.
+    static Orvik* lastConstructedOnThisThread() noexcept;
+
     const juce::String getName() const override { return "KOBU Orvik"; }
 
     void prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock) override;
