@@ -91,10 +91,16 @@ TEST (HostedLv2, IdentityAndTheFortyEightParameters)
         EXPECT_EQ (hosted->getParameterID(), "des:" ORVIK_LV2_URI ":" + expected.getParameterID().replace (" ", "_20"));
         EXPECT_FLOAT_EQ (hosted->getDefaultValue(), expected.getDefaultValue());
         EXPECT_EQ (hosted->isBoolean(), expected.isBoolean());
-        if (expected.isDiscrete())
+        if (expected.isBoolean())
         {
             EXPECT_EQ (hosted->getText (0.0f, 100), expected.getText (0.0f, 100));
             EXPECT_EQ (hosted->getText (1.0f, 100), expected.getText (1.0f, 100));
+        }
+        else if (expected.isDiscrete())
+        {
+            // A choice is an integer property with a named point per index; JUCE's hosting shows the index.
+            EXPECT_EQ (hosted->getText (0.0f, 100), "0");
+            EXPECT_EQ (hosted->getText (1.0f, 100), juce::String (expected.getNumSteps() - 1));
         }
         else
         {
