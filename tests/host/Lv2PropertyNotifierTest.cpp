@@ -61,6 +61,19 @@ namespace
         std::vector<uint64_t> bytes;
     };
 
+    // A patch:Set event of a sequence, as a host or JUCE's client writes it.
+    void forgePatchSet (LV2_Atom_Forge& forge, UridMap& map, LV2_URID property, float value)
+    {
+        LV2_Atom_Forge_Frame frame;
+        lv2_atom_forge_frame_time (&forge, 0);
+        lv2_atom_forge_object (&forge, &frame, 0, map.map (LV2_PATCH__Set));
+        lv2_atom_forge_key (&forge, map.map (LV2_PATCH__property));
+        lv2_atom_forge_urid (&forge, property);
+        lv2_atom_forge_key (&forge, map.map (LV2_PATCH__value));
+        lv2_atom_forge_float (&forge, value);
+        lv2_atom_forge_pop (&forge, &frame);
+    }
+
     class Lv2PropertyNotifierTest : public ::testing::Test
     {
     protected:
@@ -94,14 +107,7 @@ namespace
 
             ControlInput& set (LV2_URID property, float value)
             {
-                LV2_Atom_Forge_Frame frame;
-                lv2_atom_forge_frame_time (&forge, 0);
-                lv2_atom_forge_object (&forge, &frame, 0, map.map (LV2_PATCH__Set));
-                lv2_atom_forge_key (&forge, map.map (LV2_PATCH__property));
-                lv2_atom_forge_urid (&forge, property);
-                lv2_atom_forge_key (&forge, map.map (LV2_PATCH__value));
-                lv2_atom_forge_float (&forge, value);
-                lv2_atom_forge_pop (&forge, &frame);
+                forgePatchSet (forge, map, property, value);
                 return *this;
             }
 
@@ -135,16 +141,7 @@ namespace
             lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (notify.sequence()), notifyRoom);
             lv2_atom_forge_sequence_head (&forge, &sequenceFrame, 0);
             for (auto [urid, value] : reportedByJuce)
-            {
-                LV2_Atom_Forge_Frame frame;
-                lv2_atom_forge_frame_time (&forge, 0);
-                lv2_atom_forge_object (&forge, &frame, 0, urids.map (LV2_PATCH__Set));
-                lv2_atom_forge_key (&forge, urids.map (LV2_PATCH__property));
-                lv2_atom_forge_urid (&forge, urid);
-                lv2_atom_forge_key (&forge, urids.map (LV2_PATCH__value));
-                lv2_atom_forge_float (&forge, value);
-                lv2_atom_forge_pop (&forge, &frame);
-            }
+                forgePatchSet (forge, urids, urid, value);
             lv2_atom_forge_pop (&forge, &sequenceFrame);
 
             notifier.writeValuesTheHostLacks (notify.sequence());
