@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # CI check of the Debian package (as root): builds it with tools/package-deb.sh, runs lintian on it (any
-# error fails), installs it with apt, renders the demo loop through the installed VST3 with orvik-render and
-# finds the installed LV2 with lv2ls (both with HOME at an empty folder, so nothing of the user's is used),
-# removes it and checks that no file it installed is left. The package, and whatever apt installed with it,
+# error fails, and so does a binary lintian finds unhardened), installs it with apt, renders the demo loop
+# through the installed VST3 with orvik-render and checks that the build tree's VST3, the one the tests checked,
+# renders the same samples, finds the installed LV2 with lv2ls (all with HOME at an empty folder, so nothing of
+# the user's is used), removes it and checks that no file it installed is left. The package, and whatever apt installed with it,
 # is removed again whatever happens. Step output goes to out/package-check.log; prints one summary line.
 set -uo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+tested_vst3="${ORVIK_BUILD_DIR:-$root/build}/Orvik_artefacts/Release/VST3/KOBU Orvik.vst3"
 name=kobu-orvik
 lv2_uri="https://kobu.audio/plugins/orvik"
 log="$root/out/package-check.log"
@@ -109,9 +111,12 @@ step "build the package" bash "$root/tools/package-deb.sh" || fail "the package 
 [[ -s "$deb" ]] || fail "the build wrote no $deb"
 summary+=("built $(basename "$deb") ($(($(stat -c %s "$deb") / 1024)) KiB)")
 
-step "lintian" lintian --fail-on error "$deb" || fail "lintian reports errors"
-warnings=$(sed -n '/^=== lintian$/,/^===/p' "$log" | grep -c '^W: ')
-summary+=("lintian: no errors, $warnings warnings")
+step "lintian" lintian --display-info --fail-on error "$deb" || fail "lintian reports errors"
+lintian_output="$(sed -n '/^=== lintian$/,/^===/p' "$log")"
+unhardened="$(grep -oE '^I: [^ ]+ hardening-[^ ]+ .*' <<<"$lintian_output" | head -n 1)" || true
+[[ -z "$unhardened" ]] || fail "lintian finds a binary built without hardening: ${unhardened#I: }"
+warnings=$(grep -c '^W: ' <<<"$lintian_output")
+summary+=("lintian: no errors, $warnings warnings, no unhardened binary")
 
 work="$(mktemp -d)"
 mkdir "$work/home"
@@ -129,6 +134,14 @@ step "render through the installed VST3" \
     fail "orvik-render could not render through the installed plug-in"
 [[ -s "$work/x.wav" && "$(head -c 4 "$work/x.wav")" == RIFF ]] || fail "orvik-render wrote no WAV file"
 summary+=("rendered $(($(stat -c %s "$work/x.wav") / 1024)) KiB of WAV")
+
+# The packaged plug-ins are built in a tree of their own, without the hosting code the tests need: they must
+# render exactly what the tested build renders.
+step "render through the tested build's VST3" \
+    env -C "$work" HOME="$work/home" /usr/bin/orvik-render --plugin "$tested_vst3" -p "glass halo" -o "$work/tested.wav" ||
+    fail "orvik-render could not render through $tested_vst3"
+cmp -s "$work/x.wav" "$work/tested.wav" || fail "the installed VST3 renders other samples than the tested build's"
+summary+=("the same samples as the tested build's VST3")
 
 step "find the installed LV2" env HOME="$work/home" LV2_PATH=/usr/lib/lv2 lv2ls || fail "lv2ls failed"
 grep -qxF "$lv2_uri" <(sed -n '/^=== find the installed LV2$/,/^===/p' "$log") ||

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Builds the Debian package out/kobu-orvik_<version>_amd64.deb from the Release build tree (build/, or
-# $ORVIK_BUILD_DIR), building only the targets it ships: the VST3 and LV2 bundles into /usr/lib/vst3 and
-# /usr/lib/lv2, the Standalone as /usr/bin/kobu-orvik with its menu entry and icon, and orvik-render.
-# The version is the project() VERSION of CMakeLists.txt. Prints the package's path last.
+# Builds the Debian package out/kobu-orvik_<version>_amd64.deb, building only the targets it ships: the VST3
+# and LV2 bundles into /usr/lib/vst3 and /usr/lib/lv2 and the Standalone as /usr/bin/kobu-orvik (with its menu
+# entry and icon), from a Release tree without JUCE's plug-in hosting (build-package/, or
+# $ORVIK_PACKAGE_BUILD_DIR); and orvik-render, which hosts the VST3, from the Release tree the tests use (build/,
+# or $ORVIK_BUILD_DIR). The version is the project() VERSION of CMakeLists.txt. Prints the package's path last.
 #   tools/package-deb.sh                build the package
 #   tools/package-deb.sh --print-path   only print the path the package is written to
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ORVIK_BUILD_DIR:-$root/build}"
+plugin_build="${ORVIK_PACKAGE_BUILD_DIR:-$root/build-package}"
 packaging="$root/packaging"
 name=kobu-orvik
 architecture=amd64
@@ -31,11 +33,21 @@ if [[ "$changelog_version" != "$version" ]]; then
     exit 1
 fi
 
-export CCACHE_BASEDIR="$root"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target Orvik_VST3 Orvik_LV2 Orvik_Standalone orvik-render
+# The sources compiled into the binaries, by source package, as Debian policy asks for them.
+built_using="$(dpkg-query -W -f='${source:Package} (= ${source:Version})' juce-modules-source)"
 
-artefacts="$build/Orvik_artefacts/Release"
+export CCACHE_BASEDIR="$root"
+# The plug-ins hosts load carry no hosting code of their own. JUCE takes the folders it copies the built plug-ins
+# into from HOME when the tree is configured: a private one keeps this build out of the user's ~/.vst3 and ~/.lv2.
+mkdir -p "$plugin_build/home"
+HOME="$plugin_build/home" cmake -S "$root" -B "$plugin_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DORVIK_PLUGIN_HOSTING=OFF -DORVIK_TESTS=OFF -DORVIK_BENCHMARKS=OFF >/dev/null
+cmake --build "$plugin_build" --target Orvik_VST3 Orvik_LV2 Orvik_Standalone
+# orvik-render is a host by design: it renders through the installed VST3 as a DAW would.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --target orvik-render
+
+artefacts="$plugin_build/Orvik_artefacts/Release"
 stage="$root/out/deb-root"
 doc="$stage/usr/share/doc/$name"
 
@@ -91,6 +103,7 @@ control="$(<"$packaging/control")"
 control="${control//@VERSION@/$version}"
 control="${control//@DEPENDS@/$depends}"
 control="${control//@INSTALLED_SIZE@/$installed_size}"
+control="${control//@BUILT_USING@/$built_using}"
 printf '%s\n' "$control" >"$stage/DEBIAN/control"
 
 (cd "$stage" && find . -path ./DEBIAN -prune -o -type f -printf '%P\0' | LC_ALL=C sort -z | xargs -0 md5sum) \
