@@ -1,4 +1,5 @@
 #include "Lv2PropertyNotifier.h"
+#include "Lv2ParameterName.h"
 
 #include <lv2/atom/util.h>
 #include <lv2/patch/patch.h>
@@ -23,13 +24,6 @@ namespace
     };
 
     static_assert (sizeof (PatchSetEvent) == Lv2PropertyNotifier::messageSize);
-
-    // Turtle's name characters, of the ASCII that a URL-escaped text consists of.
-    bool isTurtleNameCharacter (juce::juce_wchar c, bool first)
-    {
-        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-        return letter || (! first && ((c >= '0' && c <= '9') || c == '-'));
-    }
 }
 
 Lv2PropertyNotifier::Urids::Urids (const LV2_URID_Map& map, const char* pluginUri)
@@ -61,13 +55,8 @@ Lv2PropertyNotifier::Lv2PropertyNotifier (juce::AudioProcessor& processor, const
 juce::String Lv2PropertyNotifier::propertyUri (const char* pluginUri, const juce::AudioProcessorParameter& parameter)
 {
     const auto* withId = dynamic_cast<const juce::AudioProcessorParameterWithID*> (&parameter);
-    const auto escaped = juce::URL::addEscapeChars (withId != nullptr ? withId->getParameterID()
-                                                                      : juce::String (parameter.getParameterIndex()),
-                                                    true);
-    juce::String name;
-    for (int i = 0; i < escaped.length(); ++i)
-        name += isTurtleNameCharacter (escaped[i], i == 0) ? escaped[i] : (juce::juce_wchar) '_';
-    return juce::String (pluginUri) + ":" + name;
+    const auto id = withId != nullptr ? withId->getParameterID() : juce::String (parameter.getParameterIndex());
+    return juce::String (pluginUri) + ":" + lv2ParameterName (id);
 }
 
 int Lv2PropertyNotifier::indexOfProperty (LV2_URID property) const noexcept

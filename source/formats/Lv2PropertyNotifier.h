@@ -33,8 +33,7 @@ public:
     // Every value again at the next run; from any thread (a state restore).
     void sendAllValues() noexcept { allValuesRequested.store (true, std::memory_order_release); }
 
-    // A parameter's property URI as the plug-in's Turtle and JUCE's client name it:
-    // "<plug-in URI>:<parameter ID, URL-escaped, then made a Turtle name>".
+    // A parameter's property URI as the plug-in's Turtle and JUCE's client name it.
     static juce::String propertyUri (const char* pluginUri, const juce::AudioProcessorParameter& parameter);
 
     // One patch:Set message as an event of a sequence, in bytes.

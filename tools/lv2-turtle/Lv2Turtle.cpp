@@ -1,6 +1,7 @@
 #include "Lv2Turtle.h"
 
 #include "editor/Panel.h"
+#include "formats/Lv2ParameterName.h"
 #include "presets/FactoryPresets.h"
 #include "processor/Orvik.h"
 #include "processor/Parameters.h"
@@ -58,20 +59,6 @@ namespace
         return juce::String (value);
     }
 
-    // A parameter's LV2 identity, as JUCE's LV2 client names it: the identifier escaped as an IRI, with each
-    // character a Turtle name cannot hold written as '_' ("DUOVOX MIX" is plug:DUOVOX_20MIX). Hosts keep it
-    // in their projects, so it must never change.
-    juce::String parameterName (const juce::String& id)
-    {
-        const auto escaped = juce::URL::addEscapeChars (id, true);
-        juce::String name;
-        for (const auto character : escaped)
-            name += juce::CharacterFunctions::isLetterOrDigit (character) || character == '_' || character == '-'
-                        ? juce::String::charToString (character)
-                        : juce::String ("_");
-        return name;
-    }
-
     // The unit in which each knob's real value is read; knobs missing here are plain amounts.
     juce::String unitOf (const juce::String& id)
     {
@@ -98,7 +85,7 @@ namespace
         const auto& range = parameter.getNormalisableRange();
         const auto id = parameter.getParameterID();
         juce::String text;
-        text << "plug:" << parameterName (id) << "\n"
+        text << "plug:" << lv2ParameterName (id) << "\n"
              << "\ta lv2:Parameter ;\n"
              << "\trdfs:label " << quoted (parameter.getName (1024)) << " ;\n";
 
@@ -251,7 +238,7 @@ namespace
             if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (candidate))
             {
                 text << describeParameter (*parameter);
-                parameterNames.add ("plug:" + parameterName (parameter->getParameterID()));
+                parameterNames.add ("plug:" + lv2ParameterName (parameter->getParameterID()));
             }
 
         // The key under which JUCE's client keeps the plug-in's state block in a host's saved state and in
