@@ -1,5 +1,10 @@
 #include "editor/EmbeddedPictures.h"
 
+#include <array>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #if JUCE_WINDOWS
  #ifndef NOMINMAX
   #define NOMINMAX
@@ -86,4 +91,96 @@ juce::Image loadEmbeddedPicture (int identifier)
         return {};
 
     return juce::ImageFileFormat::loadFrom (bytes.data, bytes.size);
+}
+
+namespace
+{
+    constexpr int firstPicture = 101, lastPicture = 113;
+
+    class SharedPictures
+    {
+    public:
+        ~SharedPictures()
+        {
+            finish();
+        }
+
+        // Waits for the decoding thread to end, if it runs.
+        void finish()
+        {
+            const std::lock_guard<std::mutex> lock (joinLock);
+            if (decoder.joinable())
+                decoder.join();
+        }
+
+        void start()
+        {
+            std::call_once (started, [this] { decoder = std::thread ([this] { decodeAll(); }); });
+        }
+
+        bool isReady()
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            return ready;
+        }
+
+        juce::Image get (int identifier)
+        {
+            start();
+            std::unique_lock<std::mutex> lock (mutex);
+            decoded.wait (lock, [this] { return ready; });
+            if (identifier < firstPicture || identifier > lastPicture)
+                return {};
+            return pictures[(size_t) (identifier - firstPicture)];
+        }
+
+    private:
+        void decodeAll()
+        {
+            std::array<juce::Image, lastPicture - firstPicture + 1> decodedPictures;
+            for (int identifier = firstPicture; identifier <= lastPicture; ++identifier)
+                decodedPictures[(size_t) (identifier - firstPicture)] = loadEmbeddedPicture (identifier);
+
+            {
+                const std::lock_guard<std::mutex> lock (mutex);
+                pictures = std::move (decodedPictures);
+                ready = true;
+            }
+            decoded.notify_all();
+        }
+
+        std::once_flag started;
+        std::mutex joinLock;
+        std::thread decoder;
+        std::mutex mutex;
+        std::condition_variable decoded;
+        bool ready = false;
+        std::array<juce::Image, lastPicture - firstPicture + 1> pictures;
+    };
+
+    SharedPictures& sharedPictures()
+    {
+        static SharedPictures instance;
+        return instance;
+    }
+}
+
+void startDecodingEmbeddedPictures()
+{
+    sharedPictures().start();
+}
+
+void finishDecodingEmbeddedPictures()
+{
+    sharedPictures().finish();
+}
+
+bool embeddedPicturesAreDecoded()
+{
+    return sharedPictures().isReady();
+}
+
+juce::Image sharedEmbeddedPicture (int identifier)
+{
+    return sharedPictures().get (identifier);
 }

@@ -1,5 +1,6 @@
 #include "processor/Orvik.h"
 
+#include "editor/EmbeddedPictures.h"
 #include "editor/Panel.h"
 
 namespace
@@ -28,12 +29,17 @@ Orvik::Orvik()
 
     jassert (rawParameterValues.size() == ParameterIndex::count);
     lastConstructed = this;
+
+    // In a host an editor may open any moment now: its pictures are decoded in the background meanwhile.
+    if (wrapperType != wrapperType_Undefined)
+        startDecodingEmbeddedPictures();
 }
 
 Orvik::~Orvik()
 {
     if (lastConstructed == this)
         lastConstructed = nullptr;
+    finishDecodingEmbeddedPictures();
 }
 
 bool Orvik::isBusesLayoutSupported (const BusesLayout& layouts) const
