@@ -113,6 +113,13 @@ Panel::Panel (Orvik& orvik, const juce::File& presetFolderToUse)
     startTimerHz (30);
 }
 
+void Panel::setScaleFactor (float newScale)
+{
+    if (! (newScale > 0.0f && newScale <= maximumHostScale))
+        return;
+    juce::AudioProcessorEditor::setScaleFactor (newScale);
+}
+
 void Panel::paintBackground (juce::Graphics& g) const
 {
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);

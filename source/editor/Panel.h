@@ -62,6 +62,7 @@ public:
     static constexpr int designHeight = 600;
     static constexpr int editorWidth = 1296;
     static constexpr int editorHeight = 648;
+    static constexpr float maximumHostScale = 8.0f;
 
     Panel (Orvik& orvik, const juce::File& presetFolderToUse);
     ~Panel() override;
@@ -79,6 +80,10 @@ public:
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     void timerCallback() override;
+
+    // The host's scale for the editor (a VST3 host's content scale). One that is not a number, not above zero
+    // or above 8 is ignored: the editor keeps the last good scale.
+    void setScaleFactor (float newScale) override;
 
     // What the panel would show now: parameter values, readout, preset name and scope trace.
     PanelFrame captureFrame() const;

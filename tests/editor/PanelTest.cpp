@@ -1,5 +1,7 @@
 #include "Artefacts.h"
 #include <gtest/gtest.h>
+
+#include <limits>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
@@ -126,6 +128,24 @@ TEST_F (PanelTest, NewEditorHasFixedSizeAndMapsPixelsToDesignUnits)
     // At twice the design size every odd pixel lands on a half: halves go to the even neighbour.
     EXPECT_EQ (Panel::toDesignPoint ({ 1.0f, 3.0f }, 2304, 1200), juce::Point<int> (0, 2));
     EXPECT_EQ (Panel::toDesignPoint ({ 5.0f, 7.0f }, 2304, 1200), juce::Point<int> (2, 4));
+}
+
+// A host's scale that makes no sense leaves the editor at the last good one.
+TEST_F (PanelTest, AHostScaleThatIsNoScaleIsIgnored)
+{
+    panel->setScaleFactor (2.0f);
+    EXPECT_EQ (panel->getTransform(), juce::AffineTransform::scale (2.0f));
+
+    for (const float bad : { 0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 8.5f, 1e30f })
+    {
+        SCOPED_TRACE (bad);
+        panel->setScaleFactor (bad);
+        EXPECT_EQ (panel->getTransform(), juce::AffineTransform::scale (2.0f));
+        EXPECT_EQ (panel->getWidth(), 1296);
+    }
+
+    panel->setScaleFactor (8.0f);
+    EXPECT_EQ (panel->getTransform(), juce::AffineTransform::scale (8.0f));
 }
 
 TEST_F (PanelTest, LoadsEachPictureByItsIdentifier)
