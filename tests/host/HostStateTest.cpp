@@ -18,13 +18,6 @@ namespace
         return block;
     }
 
-    juce::AudioProcessorParameter* parameterById (juce::AudioPluginInstance& instance, const juce::String& id)
-    {
-        for (auto* parameter : instance.getParameters())
-            if (parameter->getName (100) == id)
-                return parameter;
-        return nullptr;
-    }
 }
 
 TEST (HostState, BlockSavedByTheHostRestoresIntoAFreshInstance)
@@ -43,7 +36,7 @@ TEST (HostState, BlockSavedByTheHostRestoresIntoAFreshInstance)
     };
     for (const auto& [id, normalised] : changes)
     {
-        auto* parameter = parameterById (*original, id);
+        auto* parameter = hostedParameterByName (*original, id);
         ASSERT_NE (parameter, nullptr) << id;
         parameter->setValueNotifyingHost (normalised);
     }
@@ -94,7 +87,7 @@ TEST (HostState, NameAndCompareSlotTravelThroughTheHost)
     EXPECT_EQ (saved->getChildByAttribute ("id", "TONUS")->getDoubleAttribute ("value"), 0.0);
     EXPECT_EQ (saved->getChildByAttribute ("id", "OUTPUT")->getDoubleAttribute ("value"), -12.0);
 
-    auto* tonus = parameterById (*second, "TONUS");
+    auto* tonus = hostedParameterByName (*second, "TONUS");
     ASSERT_NE (tonus, nullptr);
     EXPECT_FLOAT_EQ (tonus->getValue(), 0.5f);
 }

@@ -8,14 +8,6 @@ using namespace orvik_test;
 
 namespace
 {
-    juce::AudioProcessorParameter* hostedByName (juce::AudioPluginInstance& instance, const juce::String& name)
-    {
-        for (auto* parameter : instance.getParameters())
-            if (parameter->getName (100) == name)
-                return parameter;
-        return nullptr;
-    }
-
     juce::String savedState (juce::AudioPluginInstance& instance)
     {
         juce::MemoryBlock block;
@@ -84,7 +76,7 @@ TEST (HostedLv2, IdentityAndTheFortyEightParameters)
     {
         auto& expected = parameter (reference, index);
         SCOPED_TRACE (expected.getParameterID());
-        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (hostedByName (*instance, expected.getName (100)));
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (hostedParameterByName (*instance, expected.getName (100)));
         ASSERT_NE (hosted, nullptr);
 
         // The parameter's LV2 identity is its identifier, escaped as an IRI: stable across formats and versions.
@@ -127,7 +119,7 @@ TEST (HostedLv2, RendersSampleForSampleLikeTheInProcessProcessorAtOddBlockSizes)
                                                      { "BITGNAW BITS", 9.0f }, { "TONUS", -35.0f }, { "FX AMOUNT", 90.0f } };
     const auto set = [&] (juce::RangedAudioParameter& p, float value) {
         p.setValueNotifyingHost (p.convertTo0to1 (value));
-        hostedByName (*instance, p.getName (100))->setValueNotifyingHost (p.getValue());
+        hostedParameterByName (*instance, p.getName (100))->setValueNotifyingHost (p.getValue());
     };
     for (int module = 0; module < moduleCount; ++module)
         set (parameter (reference, ParameterIndex::onSwitch (module)), 1.0f);
@@ -169,7 +161,7 @@ TEST (HostedLv2, StateSavedByOneInstanceRestoresIntoAnother)
     for (const auto& [id, value] : { std::pair<const char*, float> { "DUOVOX ON", 1.0f }, { "FOGGO DECAY", 0.3f }, { "OUTPUT", -12.0f }, { "TEXTURE", 7.0f } })
     {
         auto* p = reference.parameters.getParameter (id);
-        hostedByName (*original, p->getName (100))->setValueNotifyingHost (p->convertTo0to1 (value));
+        hostedParameterByName (*original, p->getName (100))->setValueNotifyingHost (p->convertTo0to1 (value));
     }
     juce::AudioBuffer<float> block (2, 64);
     juce::MidiBuffer midi;

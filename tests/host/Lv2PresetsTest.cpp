@@ -50,13 +50,6 @@ namespace
         return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
     }
 
-    juce::AudioProcessorParameter* hostedByName (juce::AudioPluginInstance& instance, const juce::String& name)
-    {
-        for (auto* parameter : instance.getParameters())
-            if (parameter->getName (100) == name)
-                return parameter;
-        return nullptr;
-    }
 }
 
 TEST (Lv2Presets, TheHostListsInitPresetAndTheFifteenFactoryPresets)
@@ -114,7 +107,7 @@ TEST (Lv2Presets, EachPresetSetsWhatThePresetMenuSets)
         for (int index = 0; index < ParameterIndex::count; ++index)
         {
             auto& expected = parameter (reference, index);
-            auto* hosted = hostedByName (*instance, expected.getName (100));
+            auto* hosted = hostedParameterByName (*instance, expected.getName (100));
             ASSERT_NE (hosted, nullptr) << expected.getParameterID();
             EXPECT_NEAR (hosted->getValue(), expected.getValue(), 1.0e-6f) << expected.getParameterID();
         }

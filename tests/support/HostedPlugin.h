@@ -4,6 +4,15 @@
 #include <gtest/gtest.h>
 #include "SystemLv2Folders.h"
 
+// A hosted instance's parameter by the name it shows (the plug-in's parameter name), or nullptr.
+inline juce::AudioProcessorParameter* hostedParameterByName (juce::AudioPluginInstance& instance, const juce::String& name)
+{
+    for (auto* parameter : instance.getParameters())
+        if (parameter->getName (100) == name)
+            return parameter;
+    return nullptr;
+}
+
 // Loads the built "KOBU Orvik.vst3" bundle through JUCE's VST3 hosting, as a DAW does.
 namespace hosted_plugin
 {
