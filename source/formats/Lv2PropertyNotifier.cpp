@@ -42,11 +42,13 @@ Lv2PropertyNotifier::Urids::Urids (const LV2_URID_Map& map, const char* pluginUr
 }
 
 Lv2PropertyNotifier::Lv2PropertyNotifier (juce::AudioProcessor& processor, const LV2_URID_Map& map, const char* pluginUri)
-    : parameters (processor.getParameters()),
-      urids (map, pluginUri)
+    : urids (map, pluginUri)
 {
-    for (auto* parameter : parameters)
+    for (auto* parameter : processor.getParameters())
+    {
+        parameters.push_back ({ parameter, dynamic_cast<const juce::RangedAudioParameter*> (parameter) });
         propertyUrids.push_back (map.map (map.handle, propertyUri (pluginUri, *parameter).toRawUTF8()));
+    }
 
     valuesTheHostKnows.assign ((size_t) parameters.size(), std::numeric_limits<float>::quiet_NaN());
     setByHostThisRun.assign ((size_t) parameters.size(), false);
@@ -70,10 +72,10 @@ int Lv2PropertyNotifier::indexOfProperty (LV2_URID property) const noexcept
 // The value in the parameter's own units, as JUCE's client reports it.
 float Lv2PropertyNotifier::currentValue (int index) const noexcept
 {
-    const auto* parameter = parameters[index];
-    if (const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter))
-        return ranged->convertFrom0to1 (ranged->getValue());
-    return parameter->getValue();
+    const auto& watched = parameters[(size_t) index];
+    if (watched.ranged != nullptr)
+        return watched.ranged->convertFrom0to1 (watched.ranged->getValue());
+    return watched.parameter->getValue();
 }
 
 void Lv2PropertyNotifier::readHostMessages (const LV2_Atom_Sequence* controlInput, const LV2_Atom_Sequence* notifyOutput) noexcept

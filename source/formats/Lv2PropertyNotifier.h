@@ -52,7 +52,14 @@ private:
                  patchGet, patchSet, patchSubject, patchProperty, patchValue, plugin;
     };
 
-    juce::Array<juce::AudioProcessorParameter*> parameters;
+    // Each parameter with its ranged view, found once here rather than on every run.
+    struct WatchedParameter
+    {
+        const juce::AudioProcessorParameter* parameter;
+        const juce::RangedAudioParameter* ranged;
+    };
+
+    std::vector<WatchedParameter> parameters;
     const Urids urids;
     std::vector<LV2_URID> propertyUrids;
     std::vector<float> valuesTheHostKnows;   // NaN: the host is to be told
