@@ -8,11 +8,11 @@ bundle="$1"
 lv2_folder="${2:-/usr/lib/lv2}"
 command -v sord_validate >/dev/null || { echo "sord_validate is missing: install Debian's sordi" >&2; exit 1; }
 
-# The schema bundles alone (their manifests describe an lv2:Specification or an owl:Ontology): plug-ins
-# installed next to them, an installed copy of this one included, are not what is checked here.
+# The vocabulary bundles alone, those that declare neither a plug-in nor a preset: plug-ins installed next to
+# them, an installed copy of this one included, are not what is checked here.
 schemas=()
 for manifest in "$lv2_folder"/*.lv2/manifest.ttl; do
-    if grep -q -E 'lv2:Specification|owl:Ontology' "$manifest"; then
+    if ! grep -q -E 'lv2:Plugin|pset:Preset' "$manifest"; then
         while IFS= read -r -d '' file; do schemas+=("$file"); done \
             < <(find "$(dirname "$manifest")" -name '*.ttl' -print0)
     fi
