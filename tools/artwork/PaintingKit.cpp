@@ -26,19 +26,30 @@ Canvas Canvas::emptyLayer() const
 
 void Canvas::composite (const Canvas& layer, float opacity)
 {
+    composite (layer, opacity, image.getBounds());
+}
+
+void Canvas::composite (const Canvas& layer, float opacity, juce::Rectangle<int> area)
+{
     juce::Graphics g (image);
+    g.reduceClipRegion (area);
     g.setOpacity (opacity);
     g.drawImageAt (layer.image, 0, 0);
 }
 
 void Canvas::blur (float sigmaUnits)
 {
-    gaussianBlur (image, sigmaUnits * 0.5f * (scaleX + scaleY));
+    blur (sigmaUnits, image.getBounds());
+}
+
+void Canvas::blur (float sigmaUnits, juce::Rectangle<int> area)
+{
+    gaussianBlur (image, pixels (sigmaUnits), area);
 }
 
 static std::vector<float> gaussianKernel (float sigma)
 {
-    const int radius = juce::jmax (1, (int) std::ceil (sigma * 3.0f));
+    const int radius = gaussianRadius (sigma);
     std::vector<float> weights ((size_t) (2 * radius + 1));
     float sum = 0.0f;
 
@@ -55,49 +66,83 @@ static std::vector<float> gaussianKernel (float sigma)
     return weights;
 }
 
-// One pass along rows (step 1) or columns; samples beyond an edge repeat the edge pixel, so an
-// opaque picture keeps its brightness at the borders.
-static void blurPass (std::vector<float>& values, int width, int height, int channels,
-                      const std::vector<float>& kernel, bool alongRows)
+int gaussianRadius (float sigmaPixels)
+{
+    return juce::jmax (1, (int) std::ceil (sigmaPixels * 3.0f));
+}
+
+// Both passes sum each value's neighbours in kernel order, nearest-first from one side, and repeat
+// the edge pixel beyond an edge, so an opaque picture keeps its brightness at the borders. They run
+// over whole rows at a time, which is what keeps large pictures quick to blur.
+static void blurAlongRows (std::vector<float>& values, int width, int height, int channels,
+                           const std::vector<float>& kernel)
 {
     const int radius = (int) kernel.size() / 2;
-    const int length = alongRows ? width : height;
-    const int lines = alongRows ? height : width;
-    std::vector<float> line ((size_t) length);
+    const size_t rowLength = (size_t) (width * channels);
+    std::vector<float> padded ((size_t) ((width + 2 * radius) * channels));
+    std::vector<float> sums (rowLength);
 
-    for (int lineIndex = 0; lineIndex < lines; ++lineIndex)
+    for (int y = 0; y < height; ++y)
     {
-        for (int channel = 0; channel < channels; ++channel)
+        float* row = values.data() + (size_t) y * rowLength;
+
+        for (int i = -radius; i < width + radius; ++i)
+            std::memcpy (padded.data() + (size_t) ((i + radius) * channels),
+                         row + (size_t) (juce::jlimit (0, width - 1, i) * channels), sizeof (float) * (size_t) channels);
+
+        std::fill (sums.begin(), sums.end(), 0.0f);
+
+        for (size_t k = 0; k < kernel.size(); ++k)
         {
-            auto at = [&] (int i) -> float&
-            {
-                const int x = alongRows ? i : lineIndex;
-                const int y = alongRows ? lineIndex : i;
-                return values[(size_t) ((y * width + x) * channels + channel)];
-            };
+            const float weight = kernel[k];
+            const float* shifted = padded.data() + k * (size_t) channels;
 
-            for (int i = 0; i < length; ++i)
-                line[(size_t) i] = at (i);
+            for (size_t j = 0; j < rowLength; ++j)
+                sums[j] += weight * shifted[j];
+        }
 
-            for (int i = 0; i < length; ++i)
-            {
-                float sum = 0.0f;
+        std::copy (sums.begin(), sums.end(), row);
+    }
+}
 
-                for (int k = -radius; k <= radius; ++k)
-                    sum += kernel[(size_t) (k + radius)] * line[(size_t) juce::jlimit (0, length - 1, i + k)];
+static void blurAlongColumns (std::vector<float>& values, int width, int height, int channels,
+                              const std::vector<float>& kernel)
+{
+    const int radius = (int) kernel.size() / 2;
+    const size_t rowLength = (size_t) (width * channels);
+    std::vector<float> sums (values.size(), 0.0f);
 
-                at (i) = sum;
-            }
+    for (int y = 0; y < height; ++y)
+    {
+        float* row = sums.data() + (size_t) y * rowLength;
+
+        for (int k = -radius; k <= radius; ++k)
+        {
+            const float weight = kernel[(size_t) (k + radius)];
+            const float* source = values.data() + (size_t) juce::jlimit (0, height - 1, y + k) * rowLength;
+
+            for (size_t j = 0; j < rowLength; ++j)
+                row[j] += weight * source[j];
         }
     }
+
+    values.swap (sums);
 }
 
 void gaussianBlur (juce::Image& image, float sigmaPixels)
 {
-    if (sigmaPixels < 0.05f || ! image.isValid())
+    gaussianBlur (image, sigmaPixels, image.getBounds());
+}
+
+void gaussianBlur (juce::Image& image, float sigmaPixels, juce::Rectangle<int> area)
+{
+    area = area.getIntersection (image.getBounds());
+
+    if (sigmaPixels < 0.05f || area.isEmpty())
         return;
 
-    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData pixels (image, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                          juce::Image::BitmapData::readWrite);
     const int width = pixels.width, height = pixels.height, channels = pixels.pixelStride;
     std::vector<float> values ((size_t) (width * height * channels));
 
@@ -107,8 +152,8 @@ void gaussianBlur (juce::Image& image, float sigmaPixels)
                 values[(size_t) ((y * width + x) * channels + c)] = pixels.getPixelPointer (x, y)[c];
 
     const auto kernel = gaussianKernel (sigmaPixels);
-    blurPass (values, width, height, channels, kernel, true);
-    blurPass (values, width, height, channels, kernel, false);
+    blurAlongRows (values, width, height, channels, kernel);
+    blurAlongColumns (values, width, height, channels, kernel);
 
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
@@ -126,8 +171,16 @@ void drawShadow (Canvas& canvas, const juce::Path& shape, juce::Colour colour, f
         g.setColour (colour);
         g.fillPath (shape, juce::AffineTransform::translation (offset));
     });
-    layer.blur (sigmaUnits);
-    canvas.composite (layer);
+
+    // Only the pixels the blurred shape can reach are blurred and blended. Around them lies a border
+    // of empty pixels (or the picture's edge), so the result is the same as for the whole layer.
+    const auto reach = shape.getBoundsTransformed (juce::AffineTransform::translation (offset)
+                                                       .scaled (canvas.scaleX, canvas.scaleY))
+                            .getSmallestIntegerContainer()
+                            .expanded (gaussianRadius (canvas.pixels (sigmaUnits)) + 2)
+                            .getIntersection (canvas.image.getBounds());
+    layer.blur (sigmaUnits, reach);
+    canvas.composite (layer, 1.0f, reach);
 }
 
 void drawGlow (Canvas& canvas, const juce::Path& shape, juce::Colour colour, float sigmaUnits)

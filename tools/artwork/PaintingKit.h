@@ -22,11 +22,16 @@ struct Canvas
     // An empty transparent picture of the same size and scale, for shadows and glows.
     Canvas emptyLayer() const;
 
-    // Draws a layer's pixels over this picture, one to one.
+    // Draws a layer's pixels over this picture, one to one (all of them, or those in area).
     void composite (const Canvas& layer, float opacity = 1.0f);
+    void composite (const Canvas& layer, float opacity, juce::Rectangle<int> area);
 
-    // Blurs the whole picture; sigma is in design units.
+    // Blurs the whole picture, or only the pixels in area; sigma is in design units.
     void blur (float sigmaUnits);
+    void blur (float sigmaUnits, juce::Rectangle<int> area);
+
+    // A length in design units as pixels (the mean of both scales).
+    float pixels (float units) const { return units * 0.5f * (scaleX + scaleY); }
 
     float unitsWide() const { return (float) image.getWidth() / scaleX; }
     float unitsHigh() const { return (float) image.getHeight() / scaleY; }
@@ -38,6 +43,15 @@ struct Canvas
 // Gaussian blur of every channel of a picture, sigma in pixels. Used both for soft effects and to
 // band-limit pictures that the editor shrinks by large factors with plain bilinear sampling.
 void gaussianBlur (juce::Image& image, float sigmaPixels);
+
+// The same for the pixels in area only, as if the area were the whole picture. Blurring a layer
+// only where its content can spread gives the same pixels as blurring all of it, if the area
+// extends gaussianRadius pixels beyond the content (or to the picture's edge) and has empty pixels
+// at each edge that is not the picture's edge.
+void gaussianBlur (juce::Image& image, float sigmaPixels, juce::Rectangle<int> area);
+
+// How many pixels a blur of sigmaPixels reaches beyond its source.
+int gaussianRadius (float sigmaPixels);
 
 // Makes nearly invisible pixels fully transparent (pictures with an alpha channel only).
 void clearFaintPixels (juce::Image& image);
