@@ -2,8 +2,9 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-// The editor's thirteen pictures. Each painter returns the finished picture at the pixel size the
-// editor expects; strips stack their frames vertically, frame 0 at the top.
+// The editor's thirteen pictures, and the background again for denser displays. Each painter returns
+// the finished picture at the pixel size the editor expects; strips stack their frames vertically,
+// frame 0 at the top.
 
 juce::Image paintKnob();                                    // 102: 1185 x 1192, pointer straight up
 juce::Image paintSwitch (bool lit);                         // 103 unlit, 106 lit: 172 x 204
@@ -24,14 +25,17 @@ struct ControlPictures
     juce::Image duovoxIcon, blazzerIcon, drifterIcon, bitgnawIcon, foggoIcon;
 };
 
-// The knob as the editor shows it below radius 30: shrunk to 96 x 96 and softened.
-juce::Image deriveSmallKnob (const juce::Image& knob);
+// The knob as the editor shows it below radius 30: shrunk to 96 x 96 and softened. For screens
+// whose small knobs are larger than 96 pixels, a whole multiple of that size, softened in proportion.
+juce::Image deriveSmallKnob (const juce::Image& knob, int multiple = 1);
 
-juce::Image paintBackground (const ControlPictures& pictures);  // 101: 1152 x 600
+// The panel, designed in 1152 x 600 units, at 1, 2 or 3 pixels per unit:
+// 101: 1152 x 600, 114: 2304 x 1200, 115: 3456 x 1800.
+juce::Image paintBackground (const ControlPictures& pictures, int pixelsPerUnit);
 
 // The background regions the editor copies over painted elements to hide them; they must hold
 // nothing but panel surface. Returns the first eraser that does not, or an empty string.
-juce::String findSpoiledEraser (const juce::Image& background);
+juce::String findSpoiledEraser (const juce::Image& background, int pixelsPerUnit);
 
 // An editor-like composite for judging the artwork: knobs at several angles, switches lit and
 // unlit, icons and selectors at several frames, the erasers applied as the editor applies them.

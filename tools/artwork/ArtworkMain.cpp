@@ -6,7 +6,7 @@
 #include <vector>
 
 // orvik-artwork [output folder] [--preview preview.png]
-//     Draws the editor's thirteen pictures as "<identifier>_<role>.png" into the output folder
+//     Draws the editor's pictures as "<identifier>_<role>.png" into the output folder
 //     (by default the repository's resources/, which the plug-in embeds), and the application
 //     icon as desktop/kobu-orvik.png below it (a subfolder, so the build does not embed it).
 // orvik-artwork --check [folder]
@@ -21,6 +21,7 @@ namespace
         const char* fileName;
         int width, height;   // the size the editor's layout (or the desktop) is built on
         juce::Image image;
+        int backgroundPixelsPerUnit = 0;   // for the backgrounds, whose erasers must stay plain
     };
 
     struct Artwork
@@ -46,7 +47,7 @@ namespace
         p.bitgnawIcon = paintBitgnawIcon();
         p.foggoIcon = paintFoggoIcon();
 
-        return { p, { { "101_background.png", 1152, 600, paintBackground (p) },
+        return { p, { { "101_background.png", 1152, 600, paintBackground (p, 1), 1 },
                       { "102_knob.png", 1185, 1192, p.knob },
                       { "103_switch_off.png", 172, 204, p.switchOff },
                       { "104_toggle_mono.png", 830, 532, p.toggleMono },
@@ -59,6 +60,8 @@ namespace
                       { "111_drifter_icon.png", 360, 1936, p.drifterIcon },
                       { "112_bitgnaw_icon.png", 330, 2200, p.bitgnawIcon },
                       { "113_foggo_icon.png", 440, 2200, p.foggoIcon },
+                      { "114_background_2x.png", 2304, 1200, paintBackground (p, 2), 2 },
+                      { "115_background_3x.png", 3456, 1800, paintBackground (p, 3), 3 },
                       { "desktop/kobu-orvik.png", 256, 256, paintApplicationIcon() } } };
     }
 
@@ -98,8 +101,10 @@ namespace
                               + " x " + juce::String (picture.image.getHeight()) + " instead of "
                               + juce::String (picture.width) + " x " + juce::String (picture.height));
 
-        if (const auto spoiled = findSpoiledEraser (pictures.front().image); spoiled.isNotEmpty())
-            problems.add ("the background's " + spoiled + " is not plain panel surface");
+        for (auto& picture : pictures)
+            if (picture.backgroundPixelsPerUnit > 0)
+                if (const auto spoiled = findSpoiledEraser (picture.image, picture.backgroundPixelsPerUnit); spoiled.isNotEmpty())
+                    problems.add (juce::String (picture.fileName) + ": the " + spoiled + " is not plain panel surface");
 
         return problems;
     }

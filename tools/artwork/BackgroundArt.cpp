@@ -9,6 +9,8 @@
 // cream legends, engraved grooves between the sections and every control in its rest position.
 // The panel surface has no large-scale shading, because the editor hides painted elements by
 // copying patches of plain surface from one place to another; only fine grain keeps that seamless.
+// The panel is designed in units and can be drawn at 1, 2 or 3 pixels per unit for denser displays:
+// shapes, lettering, shadows and grain all keep their size in units, only the pixels get finer.
 
 namespace
 {
@@ -21,23 +23,31 @@ namespace
         return 0.5f * (float) (layout::mixX[leftColumn] + layout::mixX[leftColumn + 1]);
     }
 
+    // The plain surface at pixel (x, y): a soft mottle plus a fine grain of one cell per design unit.
+    // Both follow design units, so a denser picture shows the same grain with more pixels: the mottle
+    // is taken at the pixel's centre (counted from the centre of unit 0), the grain is the cell of the
+    // unit that holds the pixel.
+    juce::Colour surfaceColour (int x, int y, int pixelsPerUnit)
+    {
+        const float density = (float) pixelsPerUnit;
+        const float u = ((float) x + 0.5f) / density - 0.5f, v = ((float) y + 0.5f) / density - 0.5f;
+        const float grain = 1.4f * smoothNoise (u / 2.7f, v / 2.7f, 7u)
+                          + 0.9f * cellNoise (x / pixelsPerUnit, y / pixelsPerUnit, 11u);
+        const int shift = (int) std::lround (grain);
+        const auto c = palette::panel;
+        return juce::Colour::fromRGB ((juce::uint8) (c.getRed() + shift),
+                                      (juce::uint8) (c.getGreen() + shift),
+                                      (juce::uint8) (c.getBlue() + shift));
+    }
+
     void paintPanelSurface (Canvas& canvas)
     {
+        const int pixelsPerUnit = juce::roundToInt (canvas.scaleX);
         const juce::Image::BitmapData pixels (canvas.image, juce::Image::BitmapData::writeOnly);
 
         for (int y = 0; y < pixels.height; ++y)
-        {
             for (int x = 0; x < pixels.width; ++x)
-            {
-                const float grain = 1.4f * smoothNoise ((float) x / 2.7f, (float) y / 2.7f, 7u)
-                                  + 0.9f * cellNoise (x, y, 11u);
-                const int shift = (int) std::lround (grain);
-                const auto c = palette::panel;
-                pixels.setPixelColour (x, y, juce::Colour::fromRGB ((juce::uint8) (c.getRed() + shift),
-                                                                    (juce::uint8) (c.getGreen() + shift),
-                                                                    (juce::uint8) (c.getBlue() + shift)));
-            }
-        }
+                pixels.setPixelColour (x, y, surfaceColour (x, y, pixelsPerUnit));
     }
 
     void paintPanelEdges (Canvas& canvas)
@@ -386,11 +396,27 @@ namespace
             g.fillRoundedRectangle (screen, 7.5f);
         });
     }
+
+    // Small knobs come from a small picture that is not enlarged at this density: like the editor, a
+    // whole multiple of the 96-pixel one, softened in proportion, so they look as they do at 1x.
+    ControlPictures picturesForDensity (const ControlPictures& pictures, int pixelsPerUnit)
+    {
+        auto chosen = pictures;
+        const int smallSize = pictures.smallKnob.getWidth();
+        const int largestSmallKnob = (2 * juce::jmax (layout::knobRadius, layout::masterKnobRadius) + 1) * pixelsPerUnit;
+
+        if (largestSmallKnob > smallSize)
+            chosen.smallKnob = deriveSmallKnob (pictures.knob, (largestSmallKnob + smallSize - 1) / smallSize);
+
+        return chosen;
+    }
 }
 
-juce::Image paintBackground (const ControlPictures& pictures)
+juce::Image paintBackground (const ControlPictures& controls, int pixelsPerUnit)
 {
-    Canvas canvas (panelWidth, panelHeight, 1.0f, 1.0f, juce::Image::RGB);
+    const auto pictures = picturesForDensity (controls, pixelsPerUnit);
+    Canvas canvas (panelWidth * pixelsPerUnit, panelHeight * pixelsPerUnit,
+                   (float) pixelsPerUnit, (float) pixelsPerUnit, juce::Image::RGB);
     paintPanelSurface (canvas);
     paintPanelEdges (canvas);
 
@@ -417,23 +443,22 @@ juce::Image paintBackground (const ControlPictures& pictures)
     return canvas.image;
 }
 
-juce::String findSpoiledEraser (const juce::Image& background)
+juce::String findSpoiledEraser (const juce::Image& background, int pixelsPerUnit)
 {
-    Canvas surface (panelWidth, panelHeight, 1.0f, 1.0f, juce::Image::RGB);
-    paintPanelSurface (surface);
-
     const std::pair<const char*, juce::Rectangle<int>> erasers[] = {
         { "preset bar eraser", layout::presetBarEraser },
         { "toggle eraser", layout::toggleEraser },
         { "icon and selector eraser", layout::iconEraser } };
 
-    for (auto& [name, area] : erasers)
+    for (auto& [name, units] : erasers)
     {
+        const auto area = units * pixelsPerUnit;
+
         for (int y = area.getY(); y < area.getBottom(); ++y)
         {
             for (int x = area.getX(); x < area.getRight(); ++x)
             {
-                const auto painted = background.getPixelAt (x, y), plain = surface.image.getPixelAt (x, y);
+                const auto painted = background.getPixelAt (x, y), plain = surfaceColour (x, y, pixelsPerUnit);
                 const int difference = std::abs (painted.getRed() - plain.getRed())
                                      + std::abs (painted.getGreen() - plain.getGreen())
                                      + std::abs (painted.getBlue() - plain.getBlue());

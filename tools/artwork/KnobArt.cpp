@@ -122,12 +122,13 @@ juce::Image paintKnob()
     return canvas.image;
 }
 
-juce::Image deriveSmallKnob (const juce::Image& knob)
+juce::Image deriveSmallKnob (const juce::Image& knob, int multiple)
 {
-    const auto shrunk = knob.rescaled (96, 96, juce::Graphics::highResamplingQuality);
-    juce::Image small (juce::Image::ARGB, 96, 96, true, juce::SoftwareImageType());
-    juce::ImageConvolutionKernel kernel (7);
-    kernel.createGaussianBlur (1.25f);
+    const int size = 96 * multiple;
+    const auto shrunk = knob.rescaled (size, size, juce::Graphics::highResamplingQuality);
+    juce::Image small (juce::Image::ARGB, size, size, true, juce::SoftwareImageType());
+    juce::ImageConvolutionKernel kernel (6 * multiple + 1);
+    kernel.createGaussianBlur (1.25f * (float) multiple);
     kernel.applyToImage (small, shrunk, small.getBounds());
     return small;
 }
