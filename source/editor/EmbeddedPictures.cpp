@@ -97,6 +97,10 @@ namespace
 {
     constexpr int firstPicture = 101, lastPicture = 113;
 
+    // The background at 2 and 3 pixels per design unit: only a scaled display needs them, so each is
+    // decoded the first time one is asked for.
+    constexpr int firstDenserPicture = 114, lastDenserPicture = 115;
+
     class SharedPictures
     {
     public:
@@ -126,6 +130,9 @@ namespace
 
         juce::Image get (int identifier)
         {
+            if (identifier >= firstDenserPicture && identifier <= lastDenserPicture)
+                return getDenser (identifier);
+
             start();
             std::unique_lock<std::mutex> lock (mutex);
             decoded.wait (lock, [this] { return ready; });
@@ -135,6 +142,15 @@ namespace
         }
 
     private:
+        juce::Image getDenser (int identifier)
+        {
+            const std::lock_guard<std::mutex> lock (denserMutex);
+            auto& slot = denserPictures[(size_t) (identifier - firstDenserPicture)];
+            if (! slot.tried)
+                slot = { loadEmbeddedPicture (identifier), true };
+            return slot.picture;
+        }
+
         void decodeAll()
         {
             std::array<juce::Image, lastPicture - firstPicture + 1> decodedPictures;
@@ -156,6 +172,14 @@ namespace
         std::condition_variable decoded;
         bool ready = false;
         std::array<juce::Image, lastPicture - firstPicture + 1> pictures;
+
+        struct DenserPicture
+        {
+            juce::Image picture;
+            bool tried = false;
+        };
+        std::mutex denserMutex;
+        std::array<DenserPicture, lastDenserPicture - firstDenserPicture + 1> denserPictures;
     };
 
     SharedPictures& sharedPictures()

@@ -3,7 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 #include <cstddef>
 
-// The editor's pictures travel inside the plug-in module, each under its numeric identifier (101 to 113).
+// The editor's pictures travel inside the plug-in module, each under its numeric identifier (101 to 115).
 struct EmbeddedPictureBytes
 {
     const void* data = nullptr;
@@ -31,5 +31,6 @@ void finishDecodingEmbeddedPictures();
 bool embeddedPicturesAreDecoded();
 
 // One decoded picture (identifier 101 to 113) of the shared set, or an empty image. Waits until the set is
-// decoded, starting the decoding itself if nothing has yet.
+// decoded, starting the decoding itself if nothing has yet. The denser backgrounds (114 and 115, for scaled
+// displays) are decoded by the first call that asks for each, and shared from then on.
 juce::Image sharedEmbeddedPicture (int identifier);

@@ -97,11 +97,11 @@ juce::Point<float> scopeWarp (float x, float y)
              y + 1.5f * v * (1.0f - v * v) - 3.8f * v * u * u };
 }
 
-juce::Image renderScopeGrid()
+juce::Image renderScopeGrid (int pixelsPerUnit)
 {
-    juce::Image grid (juce::Image::ARGB, 540, 92, true);
+    juce::Image grid (juce::Image::ARGB, (int) screenWidth * pixelsPerUnit, (int) screenHeight * pixelsPerUnit, true);
     juce::Graphics g (grid);
-    g.addTransform (juce::AffineTransform::scale (2.0f));
+    g.addTransform (juce::AffineTransform::scale ((float) pixelsPerUnit));
 
     g.setGradientFill (juce::ColourGradient (Colours::gridCentre, 135.0f, 18.0f, Colours::gridEdge, 234.0f, 63.0f, true));
     g.fillRect (0.0f, 0.0f, screenWidth, screenHeight);
@@ -216,10 +216,11 @@ juce::Rectangle<int> activityIconTarget (const ActivityIcon& icon, const juce::I
 }
 
 void drawActivityIcon (juce::Graphics& g, const juce::Image& background, const juce::Image& strip,
-                       const ActivityIcon& icon, float mixValue)
+                       const ActivityIcon& icon, float mixValue, int backgroundPixelsPerUnit)
 {
+    const auto k = backgroundPixelsPerUnit;
     g.drawImage (background, icon.eraserLeft, eraserTop, icon.eraserWidth, eraserHeight,
-                 eraserSourceX, eraserSourceY, icon.eraserWidth, eraserHeight);
+                 eraserSourceX * k, eraserSourceY * k, icon.eraserWidth * k, eraserHeight * k);
 
     const auto frame = activityIconFrame (icon.rule, mixValue);
     const auto frameHeight = strip.getHeight() / icon.frameCount;
@@ -232,10 +233,10 @@ void drawActivityIcon (juce::Graphics& g, const juce::Image& background, const j
 }
 
 void drawActivityIcons (juce::Graphics& g, const juce::Image& background, const ActivityIconStrips& strips,
-                        const std::array<float, ParameterIndex::count>& values)
+                        const std::array<float, ParameterIndex::count>& values, int backgroundPixelsPerUnit)
 {
     for (const auto& icon : activityIcons)
-        drawActivityIcon (g, background, stripFor (icon, strips), icon, values[(size_t) icon.mixIndex]);
+        drawActivityIcon (g, background, stripFor (icon, strips), icon, values[(size_t) icon.mixIndex], backgroundPixelsPerUnit);
 }
 
 void drawActivityIcons (juce::Graphics& g, const juce::Image& background, const ActivityIconStrips& strips,

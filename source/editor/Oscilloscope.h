@@ -15,9 +15,9 @@ using ScopeSamples = std::array<float, scopeSampleCount>;
 // The curved-tube distortion of the 270 x 46 scope screen, in screen units.
 juce::Point<float> scopeWarp (float x, float y);
 
-// The scope's background and warped grid: a 540 x 92 ARGB picture for the 270 x 46 screen.
-// Made once, when the editor is built.
-juce::Image renderScopeGrid();
+// The scope's background and warped grid for the 270 x 46 screen, drawn at pixelsPerUnit pixels per screen
+// unit (540 x 92 at 2). Made when the editor is built, and again when the screen's pixels need more.
+juce::Image renderScopeGrid (int pixelsPerUnit = 2);
 
 // Reads the processor's ring once, oldest sample first; the count is read a single time so
 // a concurrent write only disturbs one frame of the trace.
@@ -60,9 +60,10 @@ extern const std::array<ActivityIcon, 5> activityIcons;
 // The rectangle an icon's frame is stretched into; BLAZZER's width keeps its frames' aspect ratio at height 60.
 juce::Rectangle<int> activityIconTarget (const ActivityIcon& icon, const juce::Image& strip);
 
-// Erases the icon's area with plain background, then draws the frame its MIX value selects.
+// Erases the icon's area with plain background, then draws the frame its MIX value selects. The background
+// picture has backgroundPixelsPerUnit pixels per design unit.
 void drawActivityIcon (juce::Graphics& g, const juce::Image& background, const juce::Image& strip,
-                       const ActivityIcon& icon, float mixValue);
+                       const ActivityIcon& icon, float mixValue, int backgroundPixelsPerUnit = 1);
 
 struct ActivityIconStrips
 {
@@ -76,7 +77,7 @@ struct ActivityIconStrips
 // Paint's icon step: all five icons in paint order, each following its MIX parameter's value
 // (normalised, indexed like the parameter list).
 void drawActivityIcons (juce::Graphics& g, const juce::Image& background, const ActivityIconStrips& strips,
-                        const std::array<float, ParameterIndex::count>& values);
+                        const std::array<float, ParameterIndex::count>& values, int backgroundPixelsPerUnit = 1);
 
 // The same, with each MIX value read from the parameter's getValue.
 void drawActivityIcons (juce::Graphics& g, const juce::Image& background, const ActivityIconStrips& strips,

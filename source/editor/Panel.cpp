@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "editor/EditorSettings.h"
 #include "editor/EmbeddedPictures.h"
 #include "editor/Oscilloscope.h"
 #include "editor/PanelLayout.h"
@@ -17,6 +18,9 @@ namespace
     constexpr int smallKnobSize = 96;
     constexpr int smallKnobBlurKernelSize = 7;
     constexpr float smallKnobBlurRadius = 1.25f;
+
+    // A scale within this of a whole number counts as that number when choosing a picture's density.
+    constexpr float densityTolerance = 0.001f;
 
     constexpr float dragPixelsForFullRange = 180.0f;
     constexpr float fineDragPixelsForFullRange = 1200.0f;
@@ -52,17 +56,20 @@ namespace
                      source.getX(), source.getY(), source.getWidth(), source.getHeight());
     }
 
-    juce::Image makeSmallKnobImage (const juce::Image& knob)
+    // The small knob at a whole multiple of its size, for screens whose small knobs are larger than 96 pixels;
+    // the blur grows with it, so it looks the same, only with more pixels.
+    juce::Image makeSmallKnobImage (const juce::Image& knob, int multiple = 1)
     {
         if (! knob.isValid())
             return {};
 
-        auto resampled = knob.rescaled (smallKnobSize, smallKnobSize, juce::Graphics::highResamplingQuality)
+        const int size = smallKnobSize * multiple;
+        auto resampled = knob.rescaled (size, size, juce::Graphics::highResamplingQuality)
                              .convertedToFormat (juce::Image::ARGB);
-        juce::Image blurred (juce::Image::ARGB, smallKnobSize, smallKnobSize, true);
+        juce::Image blurred (juce::Image::ARGB, size, size, true);
 
-        juce::ImageConvolutionKernel kernel (smallKnobBlurKernelSize);
-        kernel.createGaussianBlur (smallKnobBlurRadius);
+        juce::ImageConvolutionKernel kernel ((smallKnobBlurKernelSize - 1) * multiple + 1);
+        kernel.createGaussianBlur (smallKnobBlurRadius * static_cast<float> (multiple));
         kernel.applyToImage (blurred, resampled, blurred.getBounds());
         return blurred;
     }
@@ -96,7 +103,9 @@ Panel::Panel (Orvik& orvik, const juce::File& presetFolderToUse)
       bitgnawIconStrip (sharedEmbeddedPicture (112)),
       foggoIconStrip (sharedEmbeddedPicture (113)),
       scopeGrid (renderScopeGrid()),
-      presetFolder (presetFolderToUse)
+      presetFolder (presetFolderToUse),
+      zoomPercent (editorSettings::readZoomPercent (editorSettings::fileBeside (presetFolderToUse))),
+      settingsFile (editorSettings::fileBeside (presetFolderToUse))
 {
     setLookAndFeel (look);
     setSize (editorWidth, editorHeight);
@@ -107,8 +116,11 @@ Panel::Panel (Orvik& orvik, const juce::File& presetFolderToUse)
     {
         scaledBackground = juce::Image (juce::Image::RGB, editorWidth, editorHeight, true);
         juce::Graphics g (scaledBackground);
-        paintBackground (g);
+        paintBackground (g, windowScale(), 1);
     }
+
+    if (zoomPercent != 100)
+        applyScale();
 
     startTimerHz (30);
 }
@@ -117,21 +129,151 @@ void Panel::setScaleFactor (float newScale)
 {
     if (! (newScale > 0.0f && newScale <= maximumHostScale))
         return;
-    juce::AudioProcessorEditor::setScaleFactor (newScale);
+    hostScale = newScale;
+    applyScale();
 }
 
-void Panel::paintBackground (juce::Graphics& g) const
+void Panel::applyScale()
 {
+    juce::AudioProcessorEditor::setScaleFactor (hostScale * static_cast<float> (zoomPercent) / 100.0f);
+}
+
+juce::PopupMenu Panel::createZoomMenu() const
+{
+    juce::PopupMenu menu;
+    for (size_t k = 0; k < editorSettings::zoomPercents.size(); ++k)
+    {
+        const int percent = editorSettings::zoomPercents[k];
+        menu.addItem (static_cast<int> (k) + 1, "Zoom " + juce::String (percent) + " %", true, percent == zoomPercent);
+    }
+    return menu;
+}
+
+void Panel::showZoomMenu()
+{
+    juce::Component::SafePointer<Panel> safeThis (this);
+    zoomMenuLauncher (createZoomMenu(), [safeThis] (int result)
+    {
+        if (safeThis != nullptr)
+            safeThis->zoomMenuChosen (result);
+    });
+}
+
+void Panel::zoomMenuChosen (int result)
+{
+    // 0 is a menu dismissed without a choice.
+    if (result < 1 || result > static_cast<int> (editorSettings::zoomPercents.size()))
+        return;
+
+    zoomPercent = editorSettings::zoomPercents[(size_t) result - 1];
+    applyScale();
+    // A zoom that cannot be remembered still applies to this editor.
+    editorSettings::writeZoomPercent (settingsFile, zoomPercent);
+}
+
+void Panel::paintBackground (juce::Graphics& g, const juce::AffineTransform& designToPixels, int pixelsPerUnit) const
+{
+    const auto& picture = backgroundPicture (pixelsPerUnit);
+    const auto inPicture = [pixelsPerUnit] (juce::Rectangle<int> designArea) { return designArea * pixelsPerUnit; };
+
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.addTransform (windowScale());
-    g.drawImageAt (backgroundImage, 0, 0);
+    g.addTransform (designToPixels);
+    if (pixelsPerUnit == 1)
+        g.drawImageAt (picture, 0, 0);
+    else
+        g.drawImageTransformed (picture, juce::AffineTransform::scale (1.0f / static_cast<float> (pixelsPerUnit)));
 
     // The picture shows a preset bar, a toggle and selectors at rest; plain surface is copied over them.
-    drawImageSection (g, backgroundImage, layout::presetBarEraser, layout::presetBarErased);
-    drawImageSection (g, backgroundImage, layout::toggleEraser, layout::toggleErased);
+    drawImageSection (g, picture, inPicture (layout::presetBarEraser), layout::presetBarErased);
+    drawImageSection (g, picture, inPicture (layout::toggleEraser), layout::toggleErased);
     for (const auto& selector : selectors)
-        drawImageSection (g, backgroundImage, selectorEraserSource,
+        drawImageSection (g, picture, inPicture (selectorEraserSource),
                           selectorEraserSource.withPosition (selector.eraserLeft, selectorEraserTop));
+}
+
+void Panel::usePixelScale (float newScreenScale)
+{
+    screenScale = newScreenScale > 0.0f && std::isfinite (newScreenScale) ? newScreenScale : 1.0f;
+    const auto scale = juce::jmin (screenScale, largestPictureScale);
+
+    if (scale == pixelScale)
+        return;
+
+    pixelScale = scale;
+
+    // Everything kept was made for the old scale.
+    paintedKnobs = {};
+    paintedIconRow = {};
+    switchLayers = {};
+    selectorLayers = {};
+    iconsLayer = presetBarLayer = monoToggleLayer = scopeLayer = readoutLayer = {};
+
+    const int wantedDensity = juce::jlimit (1, 3, static_cast<int> (std::ceil (pixelScale - densityTolerance)));
+    if (wantedDensity > 1 && ! denserBackgrounds[(size_t) wantedDensity - 2].isValid())
+        denserBackgrounds[(size_t) wantedDensity - 2] = sharedEmbeddedPicture (112 + wantedDensity);
+
+    int largestSmallKnob = 0;
+    for (const auto& spot : knobSpots)
+        if (spot.radius < smallKnobRadiusLimit)
+            largestSmallKnob = juce::jmax (largestSmallKnob, 2 * spot.radius + 1);
+    const auto smallKnobPixels = static_cast<float> (largestSmallKnob) * pixelsPerDesignUnit();
+    const int multiple = juce::jmax (1, static_cast<int> (std::ceil (smallKnobPixels / static_cast<float> (smallKnobSize))));
+    if (smallKnobImage.getWidth() != smallKnobSize * multiple)
+        smallKnobImage = makeSmallKnobImage (knobImage, multiple);
+
+    if (scopeGrid.getWidth() != layout::scopeScreen.getWidth() * displayPixelsPerUnit())
+        scopeGrid = renderScopeGrid (displayPixelsPerUnit());
+
+    if (backgroundImage.isValid())
+    {
+        scaledBackground = juce::Image (juce::Image::RGB, pixelBoundsOfWindow().getWidth(), pixelBoundsOfWindow().getHeight(), true);
+        juce::Graphics g (scaledBackground);
+        paintBackground (g, pixelTransform(), backgroundPixelsPerUnit());
+    }
+}
+
+void Panel::drawKept (juce::Graphics& g, const juce::Image& picture, juce::Point<int> origin) const
+{
+    if (screenScale == 1.0f)
+    {
+        g.drawImageAt (picture, origin.x, origin.y);
+        return;
+    }
+
+    // Undoing the window's scale puts each pixel of the picture on one of the screen's. At low quality the
+    // renderer copies it to the nearest whole pixel instead of resampling for the rounding error of 1/s times s;
+    // a picture capped below the screen's scale is stretched, and then smoothly.
+    const juce::Graphics::ScopedSaveState savedState (g);
+    g.setImageResamplingQuality (screenScale == pixelScale ? juce::Graphics::lowResamplingQuality
+                                                           : juce::Graphics::highResamplingQuality);
+    g.drawImageTransformed (picture, juce::AffineTransform::translation (static_cast<float> (origin.x), static_cast<float> (origin.y))
+                                         .scaled (1.0f / pixelScale));
+}
+
+int Panel::backgroundPixelsPerUnit() const
+{
+    // The least dense picture that is not stretched at this scale, or the densest there is.
+    int best = 1;
+    for (int density = 2; density <= 3; ++density)
+    {
+        if (! backgroundPicture (density).isValid())
+            break;
+        if (static_cast<float> (best) >= pixelScale - densityTolerance)
+            break;
+        best = density;
+    }
+    return best;
+}
+
+const juce::Image& Panel::backgroundPicture (int pixelsPerUnit) const
+{
+    return pixelsPerUnit <= 1 ? backgroundImage : denserBackgrounds[(size_t) juce::jmin (pixelsPerUnit, 3) - 2];
+}
+
+int Panel::displayPixelsPerUnit() const
+{
+    // The glowing displays and the scope are drawn at 2 pixels per design unit, more where the screen has more.
+    return juce::jmax (2, static_cast<int> (std::ceil (pixelsPerDesignUnit() - densityTolerance)));
 }
 
 Panel::~Panel()
@@ -231,18 +373,19 @@ void Panel::mouseDown (const juce::MouseEvent& event)
         return;
     }
 
-    if (clickOnSwitch (point) || point.y >= topStripBottom)
+    if (clickOnSwitch (point))
         return;
 
-    if (point.x >= presetBarClickLeft && point.x <= presetBarClickRight
-        && point.y >= presetBarClickTop && point.y <= presetBarClickBottom)
-    {
+    const bool onPresetBar = point.x >= presetBarClickLeft && point.x <= presetBarClickRight
+                             && point.y >= presetBarClickTop && point.y <= presetBarClickBottom;
+    const bool onMonoToggle = point.y < topStripBottom && point.x >= monoToggleClickLeft && point.x <= monoToggleClickRight;
+
+    if (onPresetBar)
         clickPresetBar (point);
-        return;
-    }
-
-    if (point.x >= monoToggleClickLeft && point.x <= monoToggleClickRight)
+    else if (onMonoToggle)
         makeSingleChange (ParameterIndex::mono, 1.0f - parameterAt (ParameterIndex::mono).getValue());
+    else if (event.mods.isPopupMenu())
+        showZoomMenu();
 }
 
 bool Panel::clickSelector (const Selector& selector, juce::Point<int> designPoint)
@@ -440,10 +583,37 @@ juce::AffineTransform Panel::windowScale() const
                                          static_cast<float> (getHeight()) / static_cast<float> (designHeight));
 }
 
-juce::Rectangle<int> Panel::windowArea (juce::Rectangle<float> designArea) const
+float Panel::pixelsPerDesignUnit() const
+{
+    return static_cast<float> (getWidth()) / static_cast<float> (designWidth) * pixelScale;
+}
+
+juce::AffineTransform Panel::pixelTransform() const
+{
+    return windowScale().scaled (pixelScale);
+}
+
+juce::Rectangle<int> Panel::pixelArea (juce::Rectangle<float> designArea) const
 {
     // One pixel more on each side covers what resampling spreads beyond an element's edge.
-    return designArea.transformedBy (windowScale()).getSmallestIntegerContainer().expanded (1);
+    return designArea.transformedBy (pixelTransform()).getSmallestIntegerContainer().expanded (1);
+}
+
+juce::Rectangle<int> Panel::windowAreaOfPixels (juce::Rectangle<int> pixels) const
+{
+    if (pixelScale == 1.0f)
+        return pixels;
+    return pixels.toFloat().transformedBy (juce::AffineTransform::scale (1.0f / pixelScale)).getSmallestIntegerContainer();
+}
+
+juce::Rectangle<int> Panel::windowArea (juce::Rectangle<float> designArea) const
+{
+    return windowAreaOfPixels (pixelArea (designArea));
+}
+
+juce::Rectangle<int> Panel::pixelBoundsOfWindow() const
+{
+    return { juce::roundToInt (static_cast<float> (getWidth()) * pixelScale), juce::roundToInt (static_cast<float> (getHeight()) * pixelScale) };
 }
 
 std::array<int, 5> Panel::iconFrames (const PanelFrame& frame) const
@@ -457,17 +627,18 @@ std::array<int, 5> Panel::iconFrames (const PanelFrame& frame) const
 void Panel::paint (juce::Graphics& g)
 {
     const juce::ScopedLock lock (owner.stateLock);
+    usePixelScale (g.getInternalContext().getPhysicalPixelScaleFactor());
 
-    if (scaledBackground.isValid() && scaledBackground.getBounds() == getLocalBounds())
-        g.drawImageAt (scaledBackground, 0, 0);
+    if (scaledBackground.isValid() && scaledBackground.getBounds() == pixelBoundsOfWindow())
+        drawKept (g, scaledBackground, {});
     else
     {
         const juce::Graphics::ScopedSaveState unscaled (g);
-        paintBackground (g);
+        paintBackground (g, windowScale(), 1);
     }
 
-    // Everything below is copied from pictures kept in window pixels, never resampled into the window.
-    const auto scale = windowScale();
+    // Everything below is copied from pictures kept in screen pixels, never resampled into the window.
+    const auto scale = pixelTransform();
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     drawKnobs (g, scale);
 
@@ -475,7 +646,11 @@ void Panel::paint (juce::Graphics& g)
     // kept picture can be copied here.
     if (! drawIconRow (g, scale))
         drawLayer (g, iconsLayer, iconFramesKey (shown), iconRowArea.toFloat(),
-                   [this] (juce::Graphics& lg) { drawActivityIcons (lg, backgroundImage, iconStrips(), shown.values); });
+                   [this] (juce::Graphics& lg)
+                   {
+                       const int density = backgroundPixelsPerUnit();
+                       drawActivityIcons (lg, backgroundPicture (density), iconStrips(), shown.values, density);
+                   });
 
     for (int column = 0; column < moduleCount; ++column)
         drawLayer (g, switchLayers[(size_t) column], shown.values[(size_t) ParameterIndex::onSwitch (column)] > 0.5f ? "on" : "off",
@@ -483,7 +658,7 @@ void Panel::paint (juce::Graphics& g)
                    [this, column] (juce::Graphics& lg) { drawOnSwitch (lg, column); });
 
     drawLayer (g, presetBarLayer, shown.presetName, layout::presetBar.toFloat(),
-               [this] (juce::Graphics& lg) { drawPresetBar (lg, shown.presetName, presetBarText, presetBarImage); });
+               [this] (juce::Graphics& lg) { drawPresetBar (lg, shown.presetName, presetBarText, presetBarImage, displayPixelsPerUnit()); });
 
     drawLayer (g, monoToggleLayer, shown.values[(size_t) ParameterIndex::mono] > 0.5f ? "mono" : "stereo", layout::toggleArea,
                [this] (juce::Graphics& lg) { drawMonoToggle (lg); });
@@ -496,7 +671,7 @@ void Panel::paint (juce::Graphics& g)
                [this] (juce::Graphics& lg) { drawOscilloscope (lg, scopeGrid, shown.scope); });
 
     drawLayer (g, readoutLayer, shown.readoutText, layout::readout.toFloat(),
-               [this] (juce::Graphics& lg) { drawReadout (lg, shown.readoutText, readoutText, readoutImage); });
+               [this] (juce::Graphics& lg) { drawReadout (lg, shown.readoutText, readoutText, readoutImage, displayPixelsPerUnit()); });
 }
 
 void Panel::drawLayer (juce::Graphics& g, WindowLayer& layer, const juce::String& key, juce::Rectangle<float> designArea,
@@ -504,14 +679,14 @@ void Panel::drawLayer (juce::Graphics& g, WindowLayer& layer, const juce::String
 {
     if (! layer.image.isValid() || layer.key != key)
     {
-        const auto area = windowArea (designArea);
+        const auto area = pixelArea (designArea);
         layer = { key, juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true), area.getPosition() };
         juce::Graphics layerGraphics (layer.image);
         layerGraphics.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        layerGraphics.addTransform (windowScale().translated (static_cast<float> (-area.getX()), static_cast<float> (-area.getY())));
+        layerGraphics.addTransform (pixelTransform().translated (static_cast<float> (-area.getX()), static_cast<float> (-area.getY())));
         paintInDesignUnits (layerGraphics);
     }
-    g.drawImageAt (layer.image, layer.origin.x, layer.origin.y);
+    drawKept (g, layer.image, layer.origin);
 }
 
 juce::Rectangle<float> Panel::switchArea (int column)
@@ -542,7 +717,7 @@ bool Panel::drawIconRow (juce::Graphics& g, const juce::AffineTransform& scale)
 {
     // Only the background lies under the icon row, so the row is kept as a picture over the scaled
     // background; without that background the icons are drawn in the usual place instead.
-    if (! scaledBackground.isValid() || scaledBackground.getBounds() != getLocalBounds())
+    if (! scaledBackground.isValid() || scaledBackground.getBounds() != pixelBoundsOfWindow())
         return false;
 
     const auto frames = iconFrames (shown);
@@ -553,10 +728,11 @@ bool Panel::drawIconRow (juce::Graphics& g, const juce::AffineTransform& scale)
         juce::Graphics rowGraphics (paintedIconRow.image);
         rowGraphics.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
         rowGraphics.addTransform (scale.translated (static_cast<float> (-area.getX()), static_cast<float> (-area.getY())));
-        drawActivityIcons (rowGraphics, backgroundImage, iconStrips(), shown.values);
+        const int density = backgroundPixelsPerUnit();
+        drawActivityIcons (rowGraphics, backgroundPicture (density), iconStrips(), shown.values, density);
     }
 
-    g.drawImageAt (paintedIconRow.image, paintedIconRow.origin.x, paintedIconRow.origin.y);
+    drawKept (g, paintedIconRow.image, paintedIconRow.origin);
     return true;
 }
 
@@ -575,12 +751,17 @@ juce::AffineTransform Panel::knobTransform (const KnobSpot& spot, float value) c
                .translated (-side / 2.0f, -side / 2.0f)
                .rotated (angle)
                .translated (static_cast<float> (spot.centreX), static_cast<float> (spot.centreY))
-               .followedBy (windowScale());
+               .followedBy (pixelTransform());
+}
+
+juce::Rectangle<int> Panel::knobPixelBounds (const KnobSpot& spot, float value) const
+{
+    return knobPicture (spot).getBounds().toFloat().transformedBy (knobTransform (spot, value)).getSmallestIntegerContainer().expanded (1);
 }
 
 juce::Rectangle<int> Panel::knobWindowBounds (const KnobSpot& spot, float value) const
 {
-    return knobPicture (spot).getBounds().toFloat().transformedBy (knobTransform (spot, value)).getSmallestIntegerContainer().expanded (1);
+    return windowAreaOfPixels (knobPixelBounds (spot, value));
 }
 
 void Panel::drawKnobs (juce::Graphics& g, const juce::AffineTransform& scale)
@@ -598,13 +779,13 @@ void Panel::drawKnobs (juce::Graphics& g, const juce::AffineTransform& scale)
         if (painted.value != value || painted.windowScale != scale || ! painted.image.isValid())
         {
             const auto transform = knobTransform (spot, value);
-            const auto bounds = knobWindowBounds (spot, value);
+            const auto bounds = knobPixelBounds (spot, value);
             painted = { value, scale, juce::Image (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true), bounds.getPosition() };
             juce::Graphics knobGraphics (painted.image);
             knobGraphics.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
             knobGraphics.drawImageTransformed (picture, transform.translated (static_cast<float> (-bounds.getX()), static_cast<float> (-bounds.getY())));
         }
-        g.drawImageAt (painted.image, painted.origin.x, painted.origin.y);
+        drawKept (g, painted.image, painted.origin);
     }
 }
 

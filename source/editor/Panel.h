@@ -81,9 +81,18 @@ public:
 
     void timerCallback() override;
 
-    // The host's scale for the editor (a VST3 host's content scale). One that is not a number, not above zero
-    // or above 8 is ignored: the editor keeps the last good scale.
+    // The host's scale for the editor (a VST3 host's content scale, an LV2 host's scale factor). One that is not
+    // a number, not above zero or above 8 is ignored: the editor keeps the last good scale. The user's zoom
+    // multiplies it.
     void setScaleFactor (float newScale) override;
+
+    // The zoom for hosts that pass no scale: a right-click on the panel's background offers the zooms of
+    // editorSettings::zoomPercents. The choice applies at once, is remembered for the user beside the preset
+    // library and applies to every editor opened after it.
+    int getZoomPercent() const { return zoomPercent; }
+    juce::PopupMenu createZoomMenu() const;
+    void showZoomMenu();
+    void zoomMenuChosen (int result);
 
     // What the panel would show now: parameter values, readout, preset name and scope trace.
     PanelFrame captureFrame() const;
@@ -147,6 +156,8 @@ public:
 
     std::function<void (std::function<void (int, const juce::String&)>)> savePresetDialogLauncher { launchSavePresetDialog };
 
+    std::function<void (juce::PopupMenu, std::function<void (int)>)> zoomMenuLauncher { presetMenuLauncher };
+
     std::function<void (juce::FileChooser&, int, std::function<void (const juce::File&)>)> fileChooserLauncher {
         [] (juce::FileChooser& chooser, int chooserFlags, std::function<void (const juce::File&)> completion)
         {
@@ -184,12 +195,27 @@ public:
     int hoverIndex = -1;
 
 private:
-    // The background as painted at the window's fixed size, made once: stretching the full picture
-    // with high-quality resampling on every repaint would cost most of the frame.
+    // Every picture the panel keeps is made in screen pixels, so that on a scaled display (a host's content
+    // scale, the desktop's scale) it is copied pixel for pixel instead of stretched. screenScale is the screen
+    // pixels per window pixel the last paint found; pixelScale the scale the kept pictures are made for, the
+    // same up to largestPictureScale (beyond it they are stretched rather than held at any size).
+    static constexpr float largestPictureScale = 4.0f;
+    float screenScale = 1.0f;
+    float pixelScale = 1.0f;
+
+    float hostScale = 1.0f;
+    int zoomPercent = 100;
+    juce::File settingsFile;
+
+    // The background drawn at 2 and 3 pixels per design unit, fetched the first time a scale needs them.
+    std::array<juce::Image, 2> denserBackgrounds;
+
+    // The background as painted at the window's fixed size, made once per scale: stretching the full
+    // picture with high-quality resampling on every repaint would cost most of the frame.
     juce::Image scaledBackground;
 
-    // A knob as last painted, in window pixels: redrawn only when its value or the window scale
-    // changes, since rotating the knob pictures 38 times a frame is most of a repaint's cost.
+    // A knob as last painted, in screen pixels: redrawn only when its value or the scale changes, since
+    // rotating the knob pictures 38 times a frame is most of a repaint's cost.
     struct PaintedKnob
     {
         float value = -1.0f;
@@ -199,7 +225,7 @@ private:
     };
     std::array<PaintedKnob, 38> paintedKnobs;
 
-    // The icon row (background and the five activity icons) as last painted, in window pixels:
+    // The icon row (background and the five activity icons) as last painted, in screen pixels:
     // redrawn only when an icon's frame changes.
     struct PaintedIconRow
     {
@@ -240,15 +266,27 @@ private:
 
     juce::AudioProcessorParameter& parameterAt (int index) const;
     juce::AffineTransform windowScale() const;
+    float pixelsPerDesignUnit() const;
+    juce::AffineTransform pixelTransform() const;
+    juce::Rectangle<int> pixelArea (juce::Rectangle<float> designArea) const;
+    juce::Rectangle<int> windowAreaOfPixels (juce::Rectangle<int> pixels) const;
     juce::Rectangle<int> windowArea (juce::Rectangle<float> designArea) const;
+    juce::Rectangle<int> pixelBoundsOfWindow() const;
+    void usePixelScale (float newScreenScale);
+    void applyScale();
+    void drawKept (juce::Graphics& g, const juce::Image& picture, juce::Point<int> origin) const;
+    int backgroundPixelsPerUnit() const;
+    const juce::Image& backgroundPicture (int pixelsPerUnit) const;
+    int displayPixelsPerUnit() const;
     const juce::Image& knobPicture (const KnobSpot& spot) const;
+    juce::Rectangle<int> knobPixelBounds (const KnobSpot& spot, float value) const;
     juce::Rectangle<int> knobWindowBounds (const KnobSpot& spot, float value) const;
     juce::AffineTransform knobTransform (const KnobSpot& spot, float value) const;
     std::array<int, 5> iconFrames (const PanelFrame& frame) const;
     void makeSingleChange (int parameterIndex, float newValue);
 
     void fillKnobSpots();
-    void paintBackground (juce::Graphics& g) const;
+    void paintBackground (juce::Graphics& g, const juce::AffineTransform& designToPixels, int pixelsPerUnit) const;
     bool drawIconRow (juce::Graphics& g, const juce::AffineTransform& scale);
     ActivityIconStrips iconStrips() const;
     void drawKnobs (juce::Graphics& g, const juce::AffineTransform& scale);

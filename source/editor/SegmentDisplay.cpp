@@ -317,11 +317,11 @@ juce::Point<float> segmentWarp (float x, float y, float width, float height)
              y + height * (0.032f * v * (1.0f - v * v) - 0.08f * v * u * u) };
 }
 
-juce::Image renderSegmentDisplay (int width, int height, const juce::String& text, bool barMode)
+juce::Image renderSegmentDisplay (int width, int height, const juce::String& text, bool barMode, int pixelsPerUnit)
 {
-    juce::Image image (juce::Image::ARGB, 2 * width, 2 * height, true);
+    juce::Image image (juce::Image::ARGB, pixelsPerUnit * width, pixelsPerUnit * height, true);
     juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::scale (2.0f));
+    g.addTransform (juce::AffineTransform::scale ((float) pixelsPerUnit));
 
     const auto w = (float) width, h = (float) height;
     juce::Path screen;
@@ -380,12 +380,12 @@ juce::Image renderSegmentDisplay (int width, int height, const juce::String& tex
 }
 
 void updateCachedSegmentDisplay (juce::Image& image, juce::String& cachedText, const juce::String& text,
-                                 int width, int height, bool barMode)
+                                 int width, int height, bool barMode, int pixelsPerUnit)
 {
-    if (image.isValid() && text == cachedText)
+    if (image.isValid() && text == cachedText && image.getWidth() == pixelsPerUnit * width)
         return;
 
-    image = renderSegmentDisplay (width, height, text, barMode);
+    image = renderSegmentDisplay (width, height, text, barMode, pixelsPerUnit);
     cachedText = text;
 }
 
@@ -408,16 +408,18 @@ void drawParameterReadout (juce::Graphics& g, const juce::Array<juce::AudioProce
                  readoutText, readoutImage);
 }
 
-void drawReadout (juce::Graphics& g, const juce::String& text, juce::String& readoutText, juce::Image& readoutImage)
+void drawReadout (juce::Graphics& g, const juce::String& text, juce::String& readoutText, juce::Image& readoutImage,
+                  int pixelsPerUnit)
 {
-    updateCachedSegmentDisplay (readoutImage, readoutText, text, readoutArea.getWidth(), readoutArea.getHeight(), false);
+    updateCachedSegmentDisplay (readoutImage, readoutText, text, readoutArea.getWidth(), readoutArea.getHeight(), false,
+                                pixelsPerUnit);
     g.drawImage (readoutImage, readoutArea.toFloat());
 }
 
 void drawPresetBar (juce::Graphics& g, const juce::String& presetName,
-                    juce::String& presetBarText, juce::Image& presetBarImage)
+                    juce::String& presetBarText, juce::Image& presetBarImage, int pixelsPerUnit)
 {
     updateCachedSegmentDisplay (presetBarImage, presetBarText, presetName,
-                                presetBarArea.getWidth(), presetBarArea.getHeight(), true);
+                                presetBarArea.getWidth(), presetBarArea.getHeight(), true, pixelsPerUnit);
     g.drawImage (presetBarImage, presetBarArea.toFloat());
 }

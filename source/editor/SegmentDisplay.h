@@ -23,14 +23,15 @@ SegmentLayout segmentLayout (int width, int height, const juce::String& text, bo
 // The slight barrel curvature of a width x height display; the centre stays put.
 juce::Point<float> segmentWarp (float x, float y, float width, float height);
 
-// Renders the text on a display of width x height design units into a new ARGB picture of
-// 2 width x 2 height pixels, to be drawn stretched into a width x height rectangle.
+// Renders the text on a display of width x height design units into a new ARGB picture of pixelsPerUnit
+// pixels per unit (2 width x 2 height by default), to be drawn stretched into a width x height rectangle.
 // barMode adds the preset bar's arrows and import/export icons and centres the text in their zone.
-juce::Image renderSegmentDisplay (int width, int height, const juce::String& text, bool barMode);
+juce::Image renderSegmentDisplay (int width, int height, const juce::String& text, bool barMode, int pixelsPerUnit = 2);
 
-// Re-renders image only when it is empty or text differs from cachedText, then remembers text.
+// Re-renders image only when it is empty, text differs from cachedText or the picture has another number of
+// pixels per unit, then remembers text.
 void updateCachedSegmentDisplay (juce::Image& image, juce::String& cachedText, const juce::String& text,
-                                 int width, int height, bool barMode);
+                                 int width, int height, bool barMode, int pixelsPerUnit = 2);
 
 // The parameter the readout shows: the one being dragged, otherwise the one hovered, or -1.
 int readoutParameterIndex (int dragIndex, int hoverIndex);
@@ -40,7 +41,8 @@ int readoutParameterIndex (int dragIndex, int hoverIndex);
 juce::String readoutTextFor (const juce::AudioProcessorParameter* parameter);
 
 // Brings the cached readout picture up to date for text and draws it into (178, 19, 278, 32) design units.
-void drawReadout (juce::Graphics& g, const juce::String& text, juce::String& readoutText, juce::Image& readoutImage);
+void drawReadout (juce::Graphics& g, const juce::String& text, juce::String& readoutText, juce::Image& readoutImage,
+                  int pixelsPerUnit = 2);
 
 // Paint's last step: brings the cached readout picture up to date for the parameter at
 // index (-1 for none) and draws it into (178, 19, 278, 32) design units.
@@ -50,4 +52,4 @@ void drawParameterReadout (juce::Graphics& g, const juce::Array<juce::AudioProce
 // Brings the cached preset bar picture up to date for presetName and draws it into
 // (660, 17, 443, 38) design units; erasing the painted bar underneath stays with the caller.
 void drawPresetBar (juce::Graphics& g, const juce::String& presetName,
-                    juce::String& presetBarText, juce::Image& presetBarImage);
+                    juce::String& presetBarText, juce::Image& presetBarImage, int pixelsPerUnit = 2);

@@ -151,7 +151,7 @@ TEST_F (PanelTest, AHostScaleThatIsNoScaleIsIgnored)
 TEST_F (PanelTest, LoadsEachPictureByItsIdentifier)
 {
     EXPECT_EQ (findEmbeddedPicture (100).data, nullptr);
-    EXPECT_EQ (findEmbeddedPicture (114).data, nullptr);
+    EXPECT_EQ (findEmbeddedPicture (116).data, nullptr);
 
     if (findEmbeddedPicture (101).data == nullptr)
     {

@@ -12,11 +12,24 @@ using namespace orvik_test;
 // with a full paint of the same editor.
 namespace
 {
-    juce::Image fullPaint (Panel& panel)
+    // The window as a display of this scale shows it: scale screen pixels per window pixel.
+    juce::Image emptyWindow (Panel& panel, float scale)
     {
-        juce::Image picture (juce::Image::RGB, panel.getWidth(), panel.getHeight(), true);
-        juce::Graphics g (picture);
-        panel.paintEntireComponent (g, false);
+        return { juce::Image::RGB, juce::roundToInt (panel.getWidth() * scale), juce::roundToInt (panel.getHeight() * scale), true };
+    }
+
+    void paintInto (juce::Image& window, Panel& panel, float scale, const juce::RectangleList<int>* regions = nullptr)
+    {
+        juce::Graphics g (window);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        if (regions == nullptr || g.reduceClipRegion (*regions))
+            panel.paintEntireComponent (g, false);
+    }
+
+    juce::Image fullPaint (Panel& panel, float scale)
+    {
+        auto picture = emptyWindow (panel, scale);
+        paintInto (picture, panel, scale);
         return picture;
     }
 
@@ -52,13 +65,19 @@ namespace
     }
 }
 
-TEST (PartialRepaint, TheWindowAfterEveryTickEqualsAFullPaint)
+class PartialRepaint : public ::testing::TestWithParam<float> {};
+
+// At scale 1 and on scaled displays, where the kept pictures are made in screen pixels.
+INSTANTIATE_TEST_SUITE_P (Scales, PartialRepaint, ::testing::Values (1.0f, 1.5f, 2.0f));
+
+TEST_P (PartialRepaint, TheWindowAfterEveryTickEqualsAFullPaint)
 {
+    const float scale = GetParam();
     Orvik processor;
     processor.setRateAndBufferSizeDetails (48000.0, 512);
     processor.prepareToPlay (48000.0, 512);
     Panel panel (processor, juce::File());
-    auto window = fullPaint (panel);
+    auto window = fullPaint (panel, scale);
     const int windowArea = panel.getWidth() * panel.getHeight();
 
     auto signal = makeTestSignal (48000);
@@ -109,20 +128,18 @@ TEST (PartialRepaint, TheWindowAfterEveryTickEqualsAFullPaint)
         step.change();
 
         const auto regions = panel.refreshFrame();
-        {
-            juce::Graphics g (window);
-            if (g.reduceClipRegion (regions))
-                panel.paintEntireComponent (g, false);
-        }
+        paintInto (window, panel, scale, &regions);
 
-        const int differences = differingPixels (window, fullPaint (panel));
+        const int differences = differingPixels (window, fullPaint (panel, scale));
         EXPECT_EQ (differences, 0);
         if (differences != 0)
-            saveArtefact (window, "partial_repaint_failure.png");
+            saveArtefact (window, "partial_repaint_failure_at_" + juce::String (scale) + ".png");
 
         EXPECT_LE (areaOf (regions) * 100, step.largestPercent * windowArea) << areaOf (regions);
         if (step.largestPercent > 0)
+        {
             EXPECT_FALSE (regions.isEmpty());
+        }
     }
 }
 

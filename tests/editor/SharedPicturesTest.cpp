@@ -7,10 +7,11 @@
 #include <thread>
 
 // The editor's pictures are decoded once per process and shared: every editor gets the same pixels as a
-// decoding of its own would give, without decoding them again.
+// decoding of its own would give, without decoding them again. The denser backgrounds (114, 115) are
+// decoded when first asked for, and shared the same way.
 TEST (SharedPictures, EveryPictureOnceAndExactlyAsDecodedAlone)
 {
-    for (int identifier = 101; identifier <= 113; ++identifier)
+    for (int identifier = 101; identifier <= 115; ++identifier)
     {
         SCOPED_TRACE (identifier);
         const auto shared = sharedEmbeddedPicture (identifier);
@@ -26,7 +27,7 @@ TEST (SharedPictures, EveryPictureOnceAndExactlyAsDecodedAlone)
     }
 
     EXPECT_FALSE (sharedEmbeddedPicture (100).isValid());
-    EXPECT_FALSE (sharedEmbeddedPicture (114).isValid());
+    EXPECT_FALSE (sharedEmbeddedPicture (116).isValid());
 }
 
 // A host creates the processor well before it opens the editor: the pictures are decoded meanwhile, without

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <optional>
+
+#include "editor/EditorSettings.h"
+#include "editor/Panel.h"
+#include "processor/Orvik.h"
+
+// The zoom a right-click on the panel's background offers, for hosts that pass no scale of their own.
+namespace
+{
+    class Zoom : public ::testing::Test
+    {
+    protected:
+        ~Zoom() override { root.deleteRecursively(); }
+
+        std::unique_ptr<Panel> openEditor()
+        {
+            auto panel = std::make_unique<Panel> (processor, presetFolder);
+            panel->zoomMenuLauncher = [this] (juce::PopupMenu menu, std::function<void (int)> completion)
+            {
+                shownMenu = std::move (menu);
+                menuCompletion = std::move (completion);
+            };
+            return panel;
+        }
+
+        void pressAt (Panel& panel, juce::Point<int> designPoint, juce::ModifierKeys mods)
+        {
+            const juce::Point<float> position { designPoint.x * (float) Panel::editorWidth / Panel::designWidth,
+                                                designPoint.y * (float) Panel::editorHeight / Panel::designHeight };
+            const auto now = juce::Time::getCurrentTime();
+            panel.mouseDown ({ juce::Desktop::getInstance().getMainMouseSource(), position, mods,
+                               juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
+                               &panel, &panel, now, position, now, 1, false });
+            panel.mouseUp ({ juce::Desktop::getInstance().getMainMouseSource(), position, {},
+                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
+                             &panel, &panel, now, position, now, 1, false });
+        }
+
+        juce::StringArray menuTexts() const
+        {
+            juce::StringArray texts;
+            for (juce::PopupMenu::MenuItemIterator item (*shownMenu); item.next();)
+                texts.add (item.getItem().text + (item.getItem().isTicked ? " (ticked)" : ""));
+            return texts;
+        }
+
+        const juce::File root = juce::File::createTempFile ("zoom");
+        const juce::File presetFolder = root.getChildFile ("Presets");
+        const juce::File settingsFile = root.getChildFile ("Editor.settings");
+        Orvik processor;
+        std::optional<juce::PopupMenu> shownMenu;
+        std::function<void (int)> menuCompletion;
+    };
+
+    const auto rightButton = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+}
+
+TEST_F (Zoom, ARightClickOnTheBackgroundAloneOpensTheMenu)
+{
+    auto panel = openEditor();
+
+    const struct
+    {
+        const char* where;
+        juce::Point<int> designPoint;
+        juce::ModifierKeys mods;
+        bool opens;
+    } clicks[] {
+        { "left click on the background",   { 520, 420 }, juce::ModifierKeys::leftButtonModifier, false },
+        { "right click on a MIX knob",      { 105, 197 }, rightButton, false },
+        { "right click on an on switch",    { 50, 100 },  rightButton, false },
+        { "right click on the preset bar",  { 800, 35 },  rightButton, false },
+        { "right click on a selector",      { 200, 480 }, rightButton, false },
+        { "right click on the mono toggle", { 560, 30 },  rightButton, false },
+        { "right click between the knobs",  { 520, 420 }, rightButton, true },
+        { "right click on the top strip",   { 100, 30 },  rightButton, true },
+        { "right click on the scope",       { 900, 550 }, rightButton, true },
+    };
+
+    for (const auto& click : clicks)
+    {
+        SCOPED_TRACE (click.where);
+        shownMenu.reset();
+        pressAt (*panel, click.designPoint, click.mods);
+        EXPECT_EQ (shownMenu.has_value(), click.opens);
+    }
+
+    ASSERT_TRUE (shownMenu.has_value());
+    EXPECT_EQ (menuTexts(), juce::StringArray ({ "Zoom 100 % (ticked)", "Zoom 125 %", "Zoom 150 %", "Zoom 175 %",
+                                                 "Zoom 200 %", "Zoom 250 %", "Zoom 300 %" }));
+}
+
+TEST_F (Zoom, AChoiceResizesTheEditorAndOpensTheNextAtIt)
+{
+    auto panel = openEditor();
+    panel->setScaleFactor (1.5f);   // the host's own scale, which the zoom multiplies
+
+    pressAt (*panel, { 520, 420 }, rightButton);
+    ASSERT_TRUE (menuCompletion != nullptr);
+    menuCompletion (5);   // "Zoom 200 %"
+
+    EXPECT_EQ (panel->getZoomPercent(), 200);
+    EXPECT_EQ (panel->getTransform(), juce::AffineTransform::scale (3.0f));
+    EXPECT_EQ (panel->getWidth(), Panel::editorWidth);   // the logical size never changes
+    EXPECT_EQ (editorSettings::readZoomPercent (settingsFile), 200);
+
+    menuCompletion (0);   // the menu dismissed: nothing changes
+    EXPECT_EQ (panel->getZoomPercent(), 200);
+
+    panel.reset();
+    auto next = openEditor();
+    EXPECT_EQ (next->getZoomPercent(), 200);
+    EXPECT_EQ (next->getTransform(), juce::AffineTransform::scale (2.0f));
+
+    pressAt (*next, { 520, 420 }, rightButton);
+    EXPECT_TRUE (menuTexts().contains ("Zoom 200 % (ticked)"));
+
+    // The zoom belongs to the user, not to the project.
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    EXPECT_FALSE (state.toString().contains ("zoom"));
+}
+
+TEST_F (Zoom, ASettingsFileThatIsMissingDamagedOrStrangeMeansOneHundredPercent)
+{
+    const struct
+    {
+        const char* what;
+        std::optional<juce::String> content;
+        int zoom;
+    } files[] {
+        { "no file",             std::nullopt, 100 },
+        { "empty",               "", 100 },
+        { "not XML",             "\x01\x02 garbage <<<", 100 },
+        { "another XML",         "<?xml version=\"1.0\"?><SOMETHING zoomPercent=\"200\"/>", 100 },
+        { "a zoom not offered",  "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"zoomPercent\" val=\"123\"/></PROPERTIES>", 100 },
+        { "a negative zoom",     "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"zoomPercent\" val=\"-200\"/></PROPERTIES>", 100 },
+        { "a zoom with a tail",  "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"zoomPercent\" val=\"200x\"/></PROPERTIES>", 100 },
+        { "a zoom offered",      "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"zoomPercent\" val=\"250\"/></PROPERTIES>", 250 },
+    };
+
+    for (const auto& file : files)
+    {
+        SCOPED_TRACE (file.what);
+        root.createDirectory();
+        settingsFile.deleteFile();
+        if (file.content)
+        {
+            ASSERT_TRUE (settingsFile.replaceWithText (*file.content));
+        }
+
+        auto panel = openEditor();
+        EXPECT_EQ (panel->getZoomPercent(), file.zoom);
+        EXPECT_EQ (panel->getTransform(), juce::AffineTransform::scale (file.zoom / 100.0f));
+    }
+
+    // Where the file cannot be written (a folder stands in its place) the zoom still applies to the editor.
+    settingsFile.deleteFile();
+    ASSERT_TRUE (settingsFile.createDirectory());
+    auto panel = openEditor();
+    EXPECT_EQ (panel->getZoomPercent(), 100);
+    pressAt (*panel, { 520, 420 }, rightButton);
+    menuCompletion (3);
+    EXPECT_EQ (panel->getZoomPercent(), 150);
+    EXPECT_TRUE (settingsFile.isDirectory());
+}
