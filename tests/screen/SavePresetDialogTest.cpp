@@ -1,4 +1,5 @@
 #include "editor/Panel.h"
+#include "ActiveWindow.h"
 #include "MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -111,7 +112,7 @@ TEST (SavePresetDialog, KeysTypedTheMomentItAppearsAllLandInTheName)
     type (*dialog, "K");
     pausedWindowManager.resume();
     // Once the window manager has activated the dialog, its name field has the focus, with the caret after the text.
-    ASSERT_TRUE (pumpMessagesUntil ([dialog, field] { return dialog->getPeer()->isFocused() && field->hasKeyboardFocus (false); }, 10000))
+    ASSERT_TRUE (pumpMessagesUntil ([dialog, field] { return holdsInputFocus (*dialog) && field->hasKeyboardFocus (false); }, 10000))
         << "typed so far: " << field->getText();
     type (*dialog, "eys");
     dialog->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));

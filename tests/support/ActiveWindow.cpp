@@ -2,6 +2,7 @@
 #include "MessagePump.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace orvik_test
 {
@@ -25,6 +26,37 @@ namespace orvik_test
         if (children != nullptr)
             XFree (children);
         return parent != root;
+    }
+
+    bool holdsInputFocus (juce::Component& window)
+    {
+        auto* display = sharedDisplay();
+        auto* peer = window.getPeer();
+        if (display == nullptr || peer == nullptr)
+            return false;
+
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus (display, &focus, &revert);
+        const auto handle = (::Window) peer->getNativeHandle();
+
+        // The focus may rest on the window or on a window inside it.
+        for (int depth = 0; focus != 0 && focus != PointerRoot && depth < 64; ++depth)
+        {
+            if (focus == handle)
+                return true;
+
+            ::Window root = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+            if (XQueryTree (display, focus, &root, &parent, &children, &count) == 0)
+                return false;
+            if (children != nullptr)
+                XFree (children);
+            if (focus == root)
+                return false;
+            focus = parent;
+        }
+        return false;
     }
 
     namespace
@@ -78,7 +110,7 @@ namespace orvik_test
         return pumpMessagesUntil ([&]
         {
             const auto now = juce::Time::getMillisecondCounter();
-            const bool active = isManagedByWindowManager (window) && window.getPeer()->isFocused()
+            const bool active = isManagedByWindowManager (window) && holdsInputFocus (window)
                              && juce::Process::isForegroundProcess();
 
             if (configureWatch.configuredSinceLastCall() || ! active)
@@ -86,18 +118,6 @@ namespace orvik_test
 
             if (! active && now - lastRequest >= requestInterval)
             {
-                // Now and then JUCE 7.0.5 does not take in that the window manager focused a new window of its: the
-                // window has the X focus, yet JUCE does not count its application active (and would close a menu
-                // at once). Taking the focus away and asking for it again, as a click elsewhere and back would,
-                // brings JUCE in step.
-                auto* display = sharedDisplay();
-                if (display != nullptr && isManagedByWindowManager (window) && window.getPeer()->isFocused()
-                    && ! juce::Process::isForegroundProcess())
-                {
-                    XSetInputFocus (display, PointerRoot, RevertToPointerRoot, CurrentTime);
-                    XSync (display, False);
-                }
-
                 window.toFront (true);
                 lastRequest = now;
             }
@@ -106,5 +126,105 @@ namespace orvik_test
             // configure event for a while).
             return active && now - lastRequest >= quietSpell && now - lastChange >= quietSpell;
         }, 10000);
+    }
+
+    namespace
+    {
+        ::Window findTitledBelow (Display* display, ::Window parent, const juce::String& name)
+        {
+            ::Window root = 0, ignoredParent = 0, *children = nullptr;
+            unsigned int count = 0;
+            if (XQueryTree (display, parent, &root, &ignoredParent, &children, &count) == 0)
+                return 0;
+
+            ::Window found = 0;
+            for (unsigned int i = 0; i < count && found == 0; ++i)
+            {
+                // JUCE writes its titles as UTF-8 text, which XFetchName leaves out; the property's bytes are the title.
+                XTextProperty title {};
+                XWindowAttributes attributes {};
+                if (XGetWMName (display, children[i], &title) != 0 && title.value != nullptr)
+                {
+                    if (name == juce::String::fromUTF8 (reinterpret_cast<const char*> (title.value), (int) title.nitems)
+                        && XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
+                        found = children[i];
+                    XFree (title.value);
+                }
+                if (found == 0)
+                    found = findTitledBelow (display, children[i], name);
+            }
+            if (children != nullptr)
+                XFree (children);
+            return found;
+        }
+
+        juce::Image toPicture (XImage* shot, int width, int height)
+        {
+            juce::Image picture (juce::Image::RGB, width, height, false);
+            juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::writeOnly);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    pixels.setPixelColour (x, y, juce::Colour ((juce::uint32) (0xff000000u | (XGetPixel (shot, x, y) & 0xffffffu))));
+            return picture;
+        }
+    }
+
+    juce::Image captureScreenArea (juce::Rectangle<int> area)
+    {
+        auto* display = sharedDisplay();
+        if (display == nullptr || area.isEmpty())
+            return {};
+
+        auto* shot = XGetImage (display, DefaultRootWindow (display), area.getX(), area.getY(), (unsigned int) area.getWidth(),
+                                (unsigned int) area.getHeight(), AllPlanes, ZPixmap);
+        if (shot == nullptr)
+            return {};
+
+        auto picture = toPicture (shot, area.getWidth(), area.getHeight());
+        XDestroyImage (shot);
+        return picture;
+    }
+
+    unsigned long findWindowTitled (const juce::String& name)
+    {
+        auto* display = sharedDisplay();
+        return display != nullptr ? findTitledBelow (display, DefaultRootWindow (display), name) : 0;
+    }
+
+    WindowCapture captureWindow (unsigned long window)
+    {
+        auto* display = sharedDisplay();
+        XWindowAttributes attributes {};
+        if (display == nullptr || window == 0 || XGetWindowAttributes (display, (::Window) window, &attributes) == 0
+            || attributes.map_state != IsViewable)
+            return {};
+
+        int x = 0, y = 0;
+        ::Window child = 0;
+        XTranslateCoordinates (display, (::Window) window, DefaultRootWindow (display), 0, 0, &x, &y, &child);
+        const juce::Rectangle<int> onScreen { x, y, attributes.width, attributes.height };
+        const auto visible = onScreen.getIntersection ({ DisplayWidth (display, DefaultScreen (display)),
+                                                         DisplayHeight (display, DefaultScreen (display)) });
+
+        WindowCapture capture { juce::Image (juce::Image::RGB, attributes.width, attributes.height, true), visible - onScreen.getPosition() };
+        const auto part = captureScreenArea (visible);
+        juce::Graphics g (capture.picture);
+        g.drawImageAt (part, capture.visibleArea.getX(), capture.visibleArea.getY());
+        return capture;
+    }
+
+    bool desktopSettingsAreServed()
+    {
+        auto* display = sharedDisplay();
+        return display != nullptr && XGetSelectionOwner (display, XInternAtom (display, "_XSETTINGS_S0", False)) != 0;
+    }
+
+    void movePointerTo (juce::Point<int> screenPosition)
+    {
+        if (auto* display = sharedDisplay())
+        {
+            XWarpPointer (display, 0, DefaultRootWindow (display), 0, 0, 0, 0, screenPosition.x, screenPosition.y);
+            XSync (display, False);
+        }
     }
 }
