@@ -1,0 +1,151 @@
+#include "editor/Panel.h"
+#include "ActiveWindow.h"
+#include "Artefacts.h"
+#include "HostedPlugin.h"
+#include "MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+using namespace orvik_test;
+
+// A host's own scale reaches the panel through the plug-in format and shows on the display in the screen's own
+// pixels: the hosted editor grows to the scale, and what the display shows of it is the panel painted at that
+// scale in this process, not a stretched window.
+namespace
+{
+    juce::Image paintedAt (float scale)
+    {
+        Orvik processor;
+        Panel panel (processor, juce::File());
+        juce::Image screen (juce::Image::RGB, juce::roundToInt (Panel::editorWidth * scale), juce::roundToInt (Panel::editorHeight * scale), true);
+        juce::Graphics g (screen);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        panel.paintEntireComponent (g, false);
+        return screen;
+    }
+
+    double meanDifference (const juce::Image& a, const juce::Image& b)
+    {
+        if (a.getBounds() != b.getBounds())
+            return 255.0;
+        const juce::Image::BitmapData pixelsA (a, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData pixelsB (b, juce::Image::BitmapData::readOnly);
+        double sum = 0.0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+            {
+                const auto p = pixelsA.getPixelColour (x, y), q = pixelsB.getPixelColour (x, y);
+                sum += std::abs (p.getRed() - q.getRed()) + std::abs (p.getGreen() - q.getGreen()) + std::abs (p.getBlue() - q.getBlue());
+            }
+        return sum / (3.0 * a.getWidth() * a.getHeight());
+    }
+
+    void expectTheScaleOnScreen (const std::function<std::unique_ptr<juce::AudioPluginInstance>()>& load, const juce::String& format)
+    {
+        for (const float scale : { 1.5f, 2.0f })
+        {
+            SCOPED_TRACE (format + " at " + juce::String (scale));
+            auto instance = load();
+            ASSERT_NE (instance, nullptr);
+            std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+            ASSERT_NE (editor, nullptr);
+
+            // The pointer rests on the panel's corner, away from every knob, so the readout stays empty.
+            movePointerTo ({ 2, 2 });
+            editor->setTopLeftPosition (0, 0);
+            editor->addToDesktop (0);
+            editor->setVisible (true);
+            editor->setScaleFactor (scale);
+
+            const juce::Rectangle<int> expectedSize { juce::roundToInt (Panel::editorWidth * scale), juce::roundToInt (Panel::editorHeight * scale) };
+            EXPECT_TRUE (pumpMessagesUntil ([&] { return editor->getLocalBounds() == expectedSize; }, 10000))
+                << editor->getWidth() << " x " << editor->getHeight();
+
+            // The plug-in paints its own window from the host's message loop: wait until the display shows the panel.
+            // Only the part of the window on the display can be seen there.
+            const auto expected = paintedAt (scale);
+            const auto onDisplay = editor->getScreenBounds().withSize (expected.getWidth(), expected.getHeight())
+                                       .getIntersection (juce::Desktop::getInstance().getDisplays().getTotalBounds (true));
+            const auto expectedPart = expected.getClippedImage (onDisplay - editor->getScreenPosition());
+            juce::Image shown;
+            pumpMessagesUntil ([&]
+            {
+                shown = captureScreenArea (onDisplay);
+                return meanDifference (shown, expectedPart) < 0.01;
+            }, 10000);
+            saveArtefact (shown, format.toLowerCase() + "_editor_at_scale_" + juce::String (scale) + ".png");
+            const auto difference = meanDifference (shown, expectedPart);
+            EXPECT_LT (difference, 0.5);
+            std::printf ("%s at %.2f: %d x %d on the display, %.4f grey levels from the panel painted here\n", format.toRawUTF8(),
+                         (double) scale, onDisplay.getWidth(), onDisplay.getHeight(), difference);
+
+            editor->setVisible (false);
+            editor->removeFromDesktop();
+        }
+    }
+}
+
+TEST (HostScale, Vst3ContentScaleShowsThePanelInTheScreensPixels)
+{
+    expectTheScaleOnScreen ([] { return hosted_plugin::load(); }, "VST3");
+}
+
+#if defined (ORVIK_LV2_BUNDLE)
+TEST (HostScale, Lv2ScaleFactorShowsThePanelInTheScreensPixels)
+{
+    expectTheScaleOnScreen ([] { return hosted_lv2::load(); }, "LV2");
+}
+#endif
+
+#if defined (ORVIK_STANDALONE)
+// The Standalone takes the desktop's scale (GNOME's window scale, served as the XSETTINGS value
+// Gdk/WindowScalingFactor): at 2 its window is twice as large and the panel in it is the panel painted at 2.
+TEST (HostScale, StandaloneOnADesktopAtScaleTwoShowsThePanelInTheScreensPixels)
+{
+    const auto folder = juce::File::createTempFile ("desktop-scale");
+    ASSERT_TRUE (folder.getChildFile ("home").createDirectory());
+    const auto settings = folder.getChildFile ("xsettings.conf");
+    ASSERT_TRUE (settings.replaceWithText ("Gdk/WindowScalingFactor 2\n"));
+
+    // The settings daemon owns the XSETTINGS selection before the app starts and reads it.
+    juce::ChildProcess settingsDaemon;
+    ASSERT_TRUE (settingsDaemon.start (juce::StringArray { "xsettingsd", "-c", settings.getFullPathName() }, 0))
+        << "xsettingsd serves the desktop's scale; the test command installs it";
+    ASSERT_TRUE (pumpMessagesUntil ([] { return desktopSettingsAreServed(); }, 10000));
+
+    movePointerTo ({ 2, 2 });
+    juce::ChildProcess app;
+    ASSERT_TRUE (app.start (juce::StringArray { "env", "HOME=" + folder.getChildFile ("home").getFullPathName(), ORVIK_STANDALONE }, 0));
+
+    // The window holds the panel above a one-pixel border (two at this scale), below the app's own bars. Only the
+    // part of the window on the display can be seen there.
+    const auto expected = paintedAt (2.0f);
+    WindowCapture window;
+    double difference = 255.0;
+    pumpMessagesUntil ([&]
+    {
+        window = captureWindow (findWindowTitled ("KOBU Orvik"));
+        const auto size = window.picture.getBounds();
+        if (size.getWidth() < expected.getWidth() || size.getHeight() < expected.getHeight())
+            return false;
+        const int border = (size.getWidth() - expected.getWidth()) / 2;
+        const juce::Rectangle<int> panel { border, size.getHeight() - border - expected.getHeight(), expected.getWidth(), expected.getHeight() };
+        const auto seen = panel.getIntersection (window.visibleArea);
+        difference = meanDifference (window.picture.getClippedImage (seen), expected.getClippedImage (seen - panel.getPosition()));
+        return difference < 0.01;
+    }, 20000);
+    app.kill();
+    settingsDaemon.kill();
+    folder.deleteRecursively();
+
+    if (window.picture.isValid())
+        saveArtefact (window.picture, "standalone_at_desktop_scale_2.png");
+    EXPECT_LT (difference, 0.5) << "window " << window.picture.getWidth() << " x " << window.picture.getHeight() << ", its panel "
+                        << difference << " grey levels from the panel painted here";
+    EXPECT_EQ (window.picture.getWidth(), 2 * 1298);
+}
+#endif
