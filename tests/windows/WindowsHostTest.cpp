@@ -1,9 +1,11 @@
 // Loads the Windows "KOBU Orvik.vst3" as a host does and checks it against the Linux build's output.
 // Usage: orvik-windows-host-test <module DLL> <input WAV> <reference folder> <pictures folder> <artefact folder>
+//        orvik-windows-host-test --report-display-scale <module DLL>   (prints what JUCE sees of the display's DPI)
 // The reference folder holds the Linux renders of every preset ("00 Init Preset.wav", "01 ...").
 
 #include "AudioFiles.h"
 #include "HostedRender.h"
+#include "editor/Panel.h"
 #include "presets/FactoryPresets.h"
 
 #include <windows.h>
@@ -268,7 +270,7 @@ namespace
     constexpr PictureSize pictureSizes[] = {
         { 101, 1152, 600 }, { 102, 1185, 1192 }, { 103, 172, 204 }, { 104, 830, 532 }, { 105, 830, 532 },
         { 106, 172, 204 }, { 107, 712, 1440 }, { 108, 640, 760 }, { 109, 380, 2508 }, { 110, 420, 3000 },
-        { 111, 360, 1936 }, { 112, 330, 2200 }, { 113, 440, 2200 },
+        { 111, 360, 1936 }, { 112, 330, 2200 }, { 113, 440, 2200 }, { 114, 2304, 1200 }, { 115, 3456, 1800 },
     };
 
     juce::MemoryBlock pictureFile (const juce::File& folder, int identifier)
@@ -279,11 +281,13 @@ namespace
         return bytes;
     }
 
-    // This host is its own message loop: the module's windows paint from the messages dispatched here.
-    void pumpMessages (juce::uint32 milliseconds)
+    // This host is its own message loop: the module's windows paint from the messages dispatched here, for a
+    // while or until done() holds.
+    template <typename Done>
+    bool pumpMessagesUntil (Done&& done, juce::uint32 milliseconds)
     {
         const auto end = juce::Time::getMillisecondCounter() + milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
+        while (! done() && juce::Time::getMillisecondCounter() < end)
         {
             MSG message;
             while (PeekMessageW (&message, nullptr, 0, 0, PM_REMOVE))
@@ -293,6 +297,12 @@ namespace
             }
             Sleep (10);
         }
+        return done();
+    }
+
+    void pumpMessages (juce::uint32 milliseconds)
+    {
+        pumpMessagesUntil ([] { return false; }, milliseconds);
     }
 
     juce::Image captureScreen (juce::Rectangle<int> area)
@@ -368,6 +378,104 @@ namespace
         editor.removeFromDesktop();
     }
 
+    void savePicture (const juce::Image& picture, const juce::File& file)
+    {
+        juce::FileOutputStream stream (file);
+        if (stream.openedOk())
+        {
+            stream.setPosition (0);
+            stream.truncate();
+            juce::PNGImageFormat().writeImageToStream (picture, stream);
+        }
+    }
+
+    // Mean difference of two pictures of one size, in grey levels per colour channel.
+    double meanDifference (const juce::Image& a, const juce::Image& b)
+    {
+        if (a.getBounds() != b.getBounds())
+            return 255.0;
+        double sum = 0.0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+            {
+                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                sum += std::abs (p.getRed() - q.getRed()) + std::abs (p.getGreen() - q.getGreen()) + std::abs (p.getBlue() - q.getBlue());
+            }
+        return sum / (3.0 * a.getWidth() * a.getHeight());
+    }
+
+    // The panel at a display scale as this process paints it from the same code: what the module's editor must show.
+    juce::Image panelPaintedAt (float scale)
+    {
+        Orvik processor;
+        Panel panel (processor, juce::File());
+        juce::Image screen (juce::Image::RGB, juce::roundToInt (Panel::editorWidth * scale), juce::roundToInt (Panel::editorHeight * scale), true);
+        juce::Graphics g (screen);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        panel.paintEntireComponent (g, false);
+        return screen;
+    }
+
+    // A host's content scale, set as a DAW sets it: the editor opens that much larger and shows the panel drawn
+    // for the screen's pixels, the same pixels as the panel painted here.
+    void checkEditorAtScale (juce::AudioPluginInstance& instance, float scale, const juce::File& artefactFolder)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
+        expect (editor != nullptr, "the plug-in creates its editor");
+        if (editor == nullptr)
+            return;
+
+        SetCursorPos (1, 1);   // on the panel's corner, away from every knob: the readout stays empty
+        editor->setTopLeftPosition (0, 0);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        editor->setScaleFactor (scale);
+
+        const auto expected = panelPaintedAt (scale);
+        const auto sizeText = [&] { return juce::String (editor->getWidth()) + " x " + juce::String (editor->getHeight()); };
+        expect (pumpMessagesUntil ([&] { return editor->getWidth() == expected.getWidth() && editor->getHeight() == expected.getHeight(); }, 10000),
+                "the editor at scale " + juce::String (scale) + " is " + sizeText() + ", not " + juce::String (expected.getWidth())
+                    + " x " + juce::String (expected.getHeight()));
+
+        juce::Image shown;
+        pumpMessagesUntil ([&]
+        {
+            shown = captureScreen (editor->getScreenBounds().withSize (expected.getWidth(), expected.getHeight()));
+            return meanDifference (shown, expected) < 0.01;
+        }, 10000);
+        savePicture (shown, artefactFolder.getChildFile ("windows-editor-at-" + juce::String (scale) + ".png"));
+        const auto difference = meanDifference (shown, expected);
+        const auto report = "editor at scale " + juce::String (scale) + ": " + sizeText() + ", " + juce::String (difference, 4)
+                          + " grey levels from the panel painted here";
+        std::printf ("%s\n", report.toRawUTF8());
+        expect (difference < 0.5, report);
+        editor->removeFromDesktop();
+    }
+
+    // The display's scale as JUCE sees it in this process (Windows' DPI setting), and the size of the module's editor
+    // opened on it with no content scale from the host.
+    void reportDisplayScale (const juce::String& modulePath)
+    {
+        const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+        std::printf ("display scale %.2f (%.0f dpi)\n", display != nullptr ? display->scale : 0.0, display != nullptr ? display->dpi : 0.0);
+
+        auto instance = load (modulePath, 512);
+        if (instance == nullptr)
+            return;
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        if (editor == nullptr)
+            return;
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        pumpMessages (1000);
+        RECT bounds {};
+        if (auto* peer = editor->getPeer())
+            GetWindowRect ((HWND) peer->getNativeHandle(), &bounds);
+        std::printf ("editor window %ld x %ld pixels (%d x %d logical)\n", bounds.right - bounds.left, bounds.bottom - bounds.top,
+                     editor->getWidth(), editor->getHeight());
+        editor->removeFromDesktop();
+    }
+
     // The module's own resources, looked up with the calls its editor uses, must be the committed pictures.
     void checkPictures (const juce::String& modulePath, const juce::File& pictureFolder, const juce::File& artefactFolder)
     {
@@ -401,7 +509,7 @@ namespace
             if (image.isValid())
                 ++decoded;
         }
-        std::printf ("%d of 13 pictures found and decoded\n", decoded);
+        std::printf ("%d of %d pictures found and decoded\n", decoded, (int) std::size (pictureSizes));
 
         std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
         expect (editor != nullptr, "the plug-in creates its editor");
@@ -411,11 +519,22 @@ namespace
                 "editor is " + juce::String (editor->getWidth()) + " x " + juce::String (editor->getHeight()));
         const auto background = pictureFile (pictureFolder, 101);
         checkEditorShowsItsBackground (*editor, juce::ImageFileFormat::loadFrom (background.getData(), background.getSize()), artefactFolder);
+        editor.reset();
+
+        for (const float scale : { 1.5f, 2.0f })
+            checkEditorAtScale (*instance, scale, artefactFolder);
     }
 }
 
 int main (int argc, char* argv[])
 {
+    if (argc == 3 && juce::String (argv[1]) == "--report-display-scale")
+    {
+        juce::ScopedJuceInitialiser_GUI gui;
+        reportDisplayScale (argv[2]);
+        return failures == 0 ? 0 : 1;
+    }
+
     if (argc != 6)
     {
         std::printf ("usage: %s <module DLL> <input WAV> <reference folder> <pictures folder> <artefact folder>\n", argv[0]);

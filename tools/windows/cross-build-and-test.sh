@@ -135,7 +135,9 @@ wineserver -k 2> /dev/null || true
 # One virtual display for the whole session, and Wine started only inside it: a Wine desktop made
 # without a display, or on one that has gone, cannot create the windows JUCE needs. The prefix must have
 # settled (wineserver -w) before the host runs.
-xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
+# The display is large enough for the editor at content scale 2 (2592 x 1296). Afterwards the host reports
+# what JUCE sees of Windows' DPI setting (LogPixels) at 144 and 192 dpi: a measurement, not a check.
+xvfb-run -a -s "-screen 0 2700x1400x24" bash -c '
     wineboot -i > /dev/null 2>&1
     wineserver -w
     arguments=()
@@ -143,5 +145,12 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
     wine "$0" "${arguments[@]}"
     status=$?
     wineserver -w
+    for dpi in 144 192 96; do
+        wine reg add "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /d "$dpi" /f > /dev/null 2>&1
+        wineserver -w
+        [[ "$dpi" == 96 ]] && break
+        echo "LogPixels $dpi: $(wine "$0" --report-display-scale "${arguments[0]}" | tr -d "\r" | tr "\n" " ")"
+        wineserver -w
+    done
     exit $status' "$host" "$module" "$audio/input.wav" "$audio/linux" "$root/resources" "$audio/windows"
 log "Windows module: $bundle"
