@@ -119,7 +119,7 @@ TEST (ScaledEditor, EveryPartCarriesDetailOfTheScreensOwnPixels)
         { "the oscilloscope",     layout::scopeScreen },
     };
 
-    for (const float scale : { 1.5f, 2.0f, 3.0f })
+    for (const float scale : { 1.25f, 1.5f, 1.75f, 2.0f, 2.5f, 3.0f })
     {
         const auto crisp = paintAt (panel, scale);
         const auto stretched = stretchedPaint (panel, scale);
