@@ -18,6 +18,7 @@ namespace juce
 //   case 0: the editor open, no audio and nothing changing;
 //   case 1: the editor open while a thread plays the test signal through processBlock in real time;
 //   case 2: the same audio with no editor, for reference.
+// Second argument: the host's scale for the editor in percent.
 namespace
 {
     constexpr double sampleRate = 48000.0;
@@ -91,6 +92,7 @@ namespace
     {
         const bool withEditor = state.range (0) != 2;
         const bool withAudio = state.range (0) != 0;
+        const auto scale = (float) state.range (1) / 100.0f;
 
         Orvik processor;
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
@@ -98,12 +100,17 @@ namespace
         for (int module = 0; module < moduleCount; ++module)
             processor.getParameters()[ParameterIndex::onSwitch (module)]->setValueNotifyingHost (1.0f);
 
+        // As in a host, the editor sits in a window of the host's, which takes its scaled size.
+        juce::Component window;
         std::unique_ptr<Panel> panel;
         if (withEditor)
         {
             panel = std::make_unique<Panel> (processor, juce::File());
-            panel->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-            panel->setVisible (true);
+            panel->setScaleFactor (scale);
+            window.addAndMakeVisible (*panel);
+            window.setSize (juce::roundToInt (panel->getWidth() * scale), juce::roundToInt (panel->getHeight() * scale));
+            window.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+            window.setVisible (true);
         }
 
         std::unique_ptr<RealTimePlayer> player;
@@ -127,4 +134,5 @@ namespace
     }
 }
 
-BENCHMARK (openEditorLoad)->DenseRange (0, 2)->Iterations (1)->Unit (benchmark::kSecond)->UseRealTime();
+BENCHMARK (openEditorLoad)->Args ({ 0, 100 })->Args ({ 1, 100 })->Args ({ 2, 100 })->Args ({ 0, 200 })->Args ({ 1, 200 })
+    ->Iterations (1)->Unit (benchmark::kSecond)->UseRealTime();

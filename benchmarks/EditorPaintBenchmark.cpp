@@ -3,9 +3,22 @@
 #include "editor/Panel.h"
 
 // One full repaint of the editor at its fixed size, as the 30 Hz timer triggers it, into a software
-// image. Every element is drawn, including the seven large knobs and the oscilloscope trace.
+// image. Every element is drawn, including the seven large knobs and the oscilloscope trace. Argument: the
+// display's scale in percent (the screen's pixels per window pixel); the picture has that many more pixels.
 namespace
 {
+    juce::Image screenFor (const Panel& panel, float scale)
+    {
+        return { juce::Image::RGB, juce::roundToInt (panel.getWidth() * scale), juce::roundToInt (panel.getHeight() * scale), true };
+    }
+
+    void paintOnto (juce::Image& screen, Panel& panel, float scale)
+    {
+        juce::Graphics g (screen);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        panel.paintEntireComponent (g, true);
+    }
+
     void paintWholeEditor (benchmark::State& state)
     {
         Orvik processor;
@@ -15,12 +28,13 @@ namespace
             on->setValueNotifyingHost (1.0f);
         }
 
+        const auto scale = (float) state.range (0) / 100.0f;
         Panel panel (processor, juce::File());
-        juce::Image frame (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
+        auto frame = screenFor (panel, scale);
+        paintOnto (frame, panel, scale);   // the pictures kept for this scale are made once, as on screen
         for (auto _ : state)
         {
-            juce::Graphics g (frame);
-            panel.paintEntireComponent (g, true);
+            paintOnto (frame, panel, scale);
             benchmark::DoNotOptimize (frame.getPixelAt (10, 10));
         }
     }
@@ -28,21 +42,22 @@ namespace
     void paintWhileTurningAKnob (benchmark::State& state)
     {
         Orvik processor;
+        const auto scale = (float) state.range (0) / 100.0f;
         Panel panel (processor, juce::File());
         auto* mix = processor.getParameters()[ParameterIndex::mix (ModuleIndex::foggo)];
-        juce::Image frame (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
+        auto frame = screenFor (panel, scale);
+        paintOnto (frame, panel, scale);
         float value = 0.0f;
         for (auto _ : state)
         {
             value = value >= 1.0f ? 0.0f : value + 0.01f;
             mix->setValueNotifyingHost (value);
             panel.refreshFrame();
-            juce::Graphics g (frame);
-            panel.paintEntireComponent (g, true);
+            paintOnto (frame, panel, scale);
             benchmark::DoNotOptimize (frame.getPixelAt (10, 10));
         }
     }
 }
 
-BENCHMARK (paintWholeEditor)->Unit (benchmark::kMillisecond);
-BENCHMARK (paintWhileTurningAKnob)->Unit (benchmark::kMillisecond);
+BENCHMARK (paintWholeEditor)->Arg (100)->Arg (150)->Arg (200)->Unit (benchmark::kMillisecond);
+BENCHMARK (paintWhileTurningAKnob)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
