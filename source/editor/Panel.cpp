@@ -167,6 +167,12 @@ void Panel::zoomMenuChosen (int result)
 
     zoomPercent = editorSettings::zoomPercents[(size_t) result - 1];
     applyScale();
+
+    // A plug-in format's window takes the editor's new size from a resize of the editor: a new scale alone reaches
+    // JUCE's VST3 wrapper, which watches its child's bounds, but not JUCE's LV2 client, which asks the host for a new
+    // size only when the editor is resized. A step of the height and back tells both.
+    setSize (editorWidth, editorHeight + 1);
+    setSize (editorWidth, editorHeight);
     // A zoom that cannot be remembered still applies to this editor.
     editorSettings::writeZoomPercent (settingsFile, zoomPercent);
 }
