@@ -11,7 +11,7 @@ build="${ORVIK_BUILD_DIR:-$root/build}"
 [[ "$job" == demo || "$job" == test ]] || { echo "usage: $0 [demo|test]" >&2; exit 2; }
 
 bash "$root/tools/ensure-packages.sh" build-essential cmake ninja-build pkg-config ccache juce-modules-source \
-    libjack-jackd2-dev libgtest-dev libbenchmark-dev xvfb xauth openbox x11-utils xsettingsd fonts-dejavu-core sordi lv2-dev
+    libjack-jackd2-dev libgtest-dev libbenchmark-dev xvfb xauth openbox x11-utils xsettingsd xdotool fonts-dejavu-core sordi lv2-dev
 
 export CCACHE_BASEDIR="$root"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release

@@ -3,11 +3,13 @@
 #include "Artefacts.h"
 #include "HostedPlugin.h"
 #include "MessagePump.h"
+#include "TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 using namespace orvik_test;
@@ -86,6 +88,53 @@ namespace
             editor->setVisible (false);
             editor->removeFromDesktop();
         }
+    }
+}
+
+// The zoom chosen in a hosted editor, as a user chooses it (a right-click on the panel's background, then the fifth
+// entry, "Zoom 200 %", by keys), grows the host's window: the plug-in format tells the host the editor's new size.
+TEST (HostScale, TheZoomChosenInAHostedEditorGrowsTheHostsWindow)
+{
+    const TemporaryHome home;   // the zoom is remembered in the home folder's settings
+    const struct
+    {
+        const char* format;
+        std::function<std::unique_ptr<juce::AudioPluginInstance>()> load;
+    } formats[] {
+        { "VST3", [] { return hosted_plugin::load(); } },
+       #if defined (ORVIK_LV2_BUNDLE)
+        { "LV2", [] { return hosted_lv2::load(); } },
+       #endif
+    };
+
+    for (const auto& format : formats)
+    {
+        SCOPED_TRACE (format.format);
+        home.folder.getChildFile (".config").deleteRecursively();
+        auto instance = format.load();
+        ASSERT_NE (instance, nullptr);
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        editor->setTopLeftPosition (0, 0);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->isShowing() && editor->getScreenBounds().getTopLeft().isOrigin(); }, 10000));
+        pumpMessages (300);   // the plug-in's own window is embedded and mapped from the message loop
+
+        // Between the lower knobs and the icon row: plain panel.
+        const auto background = juce::Point<float> (520.0f, 420.0f)
+                                    .transformedBy (juce::AffineTransform::scale ((float) Panel::editorWidth / Panel::designWidth,
+                                                                                  (float) Panel::editorHeight / Panel::designHeight))
+                                    .roundToInt();
+        ASSERT_EQ (std::system (("xdotool mousemove " + juce::String (background.x) + " " + juce::String (background.y) + " click 3").toRawUTF8()), 0)
+            << "xdotool plays the user; the test command installs it";
+        ASSERT_TRUE (pumpMessagesUntil ([] { return anyPopupIsShown(); }, 10000)) << "no menu opened";
+        ASSERT_EQ (std::system ("xdotool key Down Down Down Down Down Return"), 0);
+
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return editor->getWidth() == 2 * Panel::editorWidth && editor->getHeight() == 2 * Panel::editorHeight; }, 10000))
+            << editor->getWidth() << " x " << editor->getHeight();
+        editor->setVisible (false);
+        editor->removeFromDesktop();
     }
 }
 

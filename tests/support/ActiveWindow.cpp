@@ -227,4 +227,27 @@ namespace orvik_test
             XSync (display, False);
         }
     }
+
+    bool anyPopupIsShown()
+    {
+        auto* display = sharedDisplay();
+        if (display == nullptr)
+            return false;
+
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) == 0)
+            return false;
+
+        bool shown = false;
+        for (unsigned int i = 0; i < count && ! shown; ++i)
+        {
+            XWindowAttributes attributes {};
+            shown = XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.override_redirect
+                    && attributes.map_state == IsViewable && attributes.width > 1 && attributes.height > 1;
+        }
+        if (children != nullptr)
+            XFree (children);
+        return shown;
+    }
 }

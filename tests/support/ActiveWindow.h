@@ -41,4 +41,7 @@ namespace orvik_test
 
     // Puts the pointer at a point of the screen, as a hand moving the mouse there would.
     void movePointerTo (juce::Point<int> screenPosition);
+
+    // Whether a window that the window manager leaves alone (a popup menu) is shown on the display.
+    bool anyPopupIsShown();
 }
