@@ -126,11 +126,12 @@ TEST (ScaledEditor, EveryPartCarriesDetailOfTheScreensOwnPixels)
         saveArtefact (crisp, "editor_at_scale_" + juce::String (scale) + ".png");
 
         // A part kept in window pixels and stretched differs from the stretched window by under 0.1 grey
-        // levels; each part drawn for the screen's pixels differs by 0.5 or more, its finer detail.
+        // levels; each part drawn for the screen's pixels differs by 0.5 or more, its finer detail. The parts'
+        // edges are left out: there a picture stretched alone blends with what lies around it.
         for (const auto& part : parts)
         {
             SCOPED_TRACE (juce::String (part.part) + " at scale " + juce::String (scale));
-            EXPECT_GT (meanDifference (crisp, stretched, screenArea (part.designArea, scale)), 0.3);
+            EXPECT_GT (meanDifference (crisp, stretched, screenArea (part.designArea.reduced (3), scale)), 0.3);
         }
     }
 }
