@@ -104,8 +104,8 @@ Panel::Panel (Orvik& orvik, const juce::File& presetFolderToUse)
       foggoIconStrip (sharedEmbeddedPicture (113)),
       scopeGrid (renderScopeGrid()),
       presetFolder (presetFolderToUse),
-      zoomPercent (editorSettings::readZoomPercent (editorSettings::fileBeside (presetFolderToUse))),
-      settingsFile (editorSettings::fileBeside (presetFolderToUse))
+      settingsFile (editorSettings::fileBeside (presetFolderToUse)),
+      zoomPercent (editorSettings::readZoomPercent (settingsFile))
 {
     setLookAndFeel (look);
     setSize (editorWidth, editorHeight);
@@ -214,9 +214,8 @@ void Panel::usePixelScale (float newScreenScale)
     selectorLayers = {};
     iconsLayer = presetBarLayer = monoToggleLayer = scopeLayer = readoutLayer = {};
 
-    const int wantedDensity = juce::jlimit (1, 3, static_cast<int> (std::ceil (pixelScale - densityTolerance)));
-    if (wantedDensity > 1 && ! denserBackgrounds[(size_t) wantedDensity - 2].isValid())
-        denserBackgrounds[(size_t) wantedDensity - 2] = sharedEmbeddedPicture (112 + wantedDensity);
+    if (const int density = wantedBackgroundDensity(); density > 1 && ! denserBackgrounds[(size_t) density - 2].isValid())
+        denserBackgrounds[(size_t) density - 2] = sharedEmbeddedPicture (112 + density);
 
     int largestSmallKnob = 0;
     for (const auto& spot : knobSpots)
@@ -232,7 +231,8 @@ void Panel::usePixelScale (float newScreenScale)
 
     if (backgroundImage.isValid())
     {
-        scaledBackground = juce::Image (juce::Image::RGB, pixelBoundsOfWindow().getWidth(), pixelBoundsOfWindow().getHeight(), true);
+        const auto pixels = pixelBoundsOfWindow();
+        scaledBackground = juce::Image (juce::Image::RGB, pixels.getWidth(), pixels.getHeight(), true);
         juce::Graphics g (scaledBackground);
         paintBackground (g, pixelTransform(), backgroundPixelsPerUnit());
     }
@@ -256,19 +256,17 @@ void Panel::drawKept (juce::Graphics& g, const juce::Image& picture, juce::Point
                                          .scaled (1.0f / pixelScale));
 }
 
-int Panel::backgroundPixelsPerUnit() const
+int Panel::wantedBackgroundDensity() const
 {
     // The least dense picture that is not stretched at this scale, or the densest there is.
-    int best = 1;
-    for (int density = 2; density <= 3; ++density)
-    {
-        if (! backgroundPicture (density).isValid())
-            break;
-        if (static_cast<float> (best) >= pixelScale - densityTolerance)
-            break;
-        best = density;
-    }
-    return best;
+    return juce::jlimit (1, 3, static_cast<int> (std::ceil (pixelScale - densityTolerance)));
+}
+
+int Panel::backgroundPixelsPerUnit() const
+{
+    // A module without the denser picture draws from the 1x one.
+    const int density = wantedBackgroundDensity();
+    return backgroundPicture (density).isValid() ? density : 1;
 }
 
 const juce::Image& Panel::backgroundPicture (int pixelsPerUnit) const

@@ -204,8 +204,8 @@ private:
     float pixelScale = 1.0f;
 
     float hostScale = 1.0f;
-    int zoomPercent = 100;
     juce::File settingsFile;
+    int zoomPercent = 100;
 
     // The background drawn at 2 and 3 pixels per design unit, fetched the first time a scale needs them.
     std::array<juce::Image, 2> denserBackgrounds;
@@ -275,6 +275,7 @@ private:
     void usePixelScale (float newScreenScale);
     void applyScale();
     void drawKept (juce::Graphics& g, const juce::Image& picture, juce::Point<int> origin) const;
+    int wantedBackgroundDensity() const;
     int backgroundPixelsPerUnit() const;
     const juce::Image& backgroundPicture (int pixelsPerUnit) const;
     int displayPixelsPerUnit() const;

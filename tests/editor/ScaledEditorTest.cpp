@@ -1,5 +1,6 @@
 #include "Artefacts.h"
 #include "OrvikFixture.h"
+#include "ScreenPictures.h"
 #include "editor/EmbeddedPictures.h"
 #include "editor/Panel.h"
 #include "editor/PanelLayout.h"
@@ -14,16 +15,6 @@ using namespace orvik_test;
 // pixels can hold; these tests measure that detail part by part.
 namespace
 {
-    juce::Image paintAt (Panel& panel, float scale)
-    {
-        juce::Image screen (juce::Image::RGB, juce::roundToInt (panel.getWidth() * scale),
-                            juce::roundToInt (panel.getHeight() * scale), true);
-        juce::Graphics g (screen);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        panel.paintEntireComponent (g, false);
-        return screen;
-    }
-
     // Design units to the screen's pixels.
     juce::AffineTransform designToScreen (float scale)
     {
@@ -39,27 +30,12 @@ namespace
     // pixels would show it.
     juce::Image stretchedPaint (Panel& panel, float scale)
     {
-        const auto window = paintAt (panel, 1.0f);
+        const auto window = paintPanelAt (panel, 1.0f);
         juce::Image screen (juce::Image::RGB, juce::roundToInt (panel.getWidth() * scale), juce::roundToInt (panel.getHeight() * scale), true);
         juce::Graphics g (screen);
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
         g.drawImageTransformed (window, juce::AffineTransform::scale (scale));
         return screen;
-    }
-
-    // Mean difference of two pictures over an area, in grey levels per colour channel.
-    double meanDifference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-    {
-        const juce::Image::BitmapData pixelsA (a, juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData pixelsB (b, juce::Image::BitmapData::readOnly);
-        double sum = 0.0;
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-            {
-                const auto p = pixelsA.getPixelColour (x, y), q = pixelsB.getPixelColour (x, y);
-                sum += std::abs (p.getRed() - q.getRed()) + std::abs (p.getGreen() - q.getGreen()) + std::abs (p.getBlue() - q.getBlue());
-            }
-        return sum / (3.0 * area.getWidth() * area.getHeight());
     }
 
     int largestDifference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
@@ -121,7 +97,7 @@ TEST (ScaledEditor, EveryPartCarriesDetailOfTheScreensOwnPixels)
 
     for (const float scale : { 1.25f, 1.5f, 1.75f, 2.0f, 2.5f, 3.0f })
     {
-        const auto crisp = paintAt (panel, scale);
+        const auto crisp = paintPanelAt (panel, scale);
         const auto stretched = stretchedPaint (panel, scale);
         saveArtefact (crisp, "editor_at_scale_" + juce::String (scale) + ".png");
 
@@ -140,8 +116,6 @@ TEST (ScaledEditor, EveryPartCarriesDetailOfTheScreensOwnPixels)
 // scale, drawn onto the screen's pixels in one step. Where nothing lies over it the screen is exactly that.
 TEST (ScaledEditor, TheBackgroundIsTheNextDenserPictureDrawnOntoTheScreensPixels)
 {
-    Orvik processor;
-    Panel panel (processor, juce::File());
     const juce::Rectangle<int> plainPanel { 520, 416, 80, 24 };   // between the lower knobs and the icon row
 
     const struct
@@ -153,7 +127,9 @@ TEST (ScaledEditor, TheBackgroundIsTheNextDenserPictureDrawnOntoTheScreensPixels
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.scale);
-        const auto screen = paintAt (panel, c.scale);
+        Orvik processor;
+        Panel panel (processor, juce::File());   // a new editor, opened at this scale first
+        const auto screen = paintPanelAt (panel, c.scale);
         const auto picture = sharedEmbeddedPicture (c.picture);
         ASSERT_TRUE (picture.isValid());
         const float pixelsPerUnit = (float) (c.picture - 112);
