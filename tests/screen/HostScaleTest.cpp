@@ -3,6 +3,7 @@
 #include "Artefacts.h"
 #include "HostedPlugin.h"
 #include "MessagePump.h"
+#include "ScreenPictures.h"
 #include "TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -19,33 +20,6 @@ using namespace orvik_test;
 // scale in this process, not a stretched window.
 namespace
 {
-    juce::Image paintedAt (float scale)
-    {
-        Orvik processor;
-        Panel panel (processor, juce::File());
-        juce::Image screen (juce::Image::RGB, juce::roundToInt (Panel::editorWidth * scale), juce::roundToInt (Panel::editorHeight * scale), true);
-        juce::Graphics g (screen);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        panel.paintEntireComponent (g, false);
-        return screen;
-    }
-
-    double meanDifference (const juce::Image& a, const juce::Image& b)
-    {
-        if (a.getBounds() != b.getBounds())
-            return 255.0;
-        const juce::Image::BitmapData pixelsA (a, juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData pixelsB (b, juce::Image::BitmapData::readOnly);
-        double sum = 0.0;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-            {
-                const auto p = pixelsA.getPixelColour (x, y), q = pixelsB.getPixelColour (x, y);
-                sum += std::abs (p.getRed() - q.getRed()) + std::abs (p.getGreen() - q.getGreen()) + std::abs (p.getBlue() - q.getBlue());
-            }
-        return sum / (3.0 * a.getWidth() * a.getHeight());
-    }
-
     void expectTheScaleOnScreen (const std::function<std::unique_ptr<juce::AudioPluginInstance>()>& load, const juce::String& format)
     {
         for (const float scale : { 1.5f, 2.0f })
@@ -69,7 +43,7 @@ namespace
 
             // The plug-in paints its own window from the host's message loop: wait until the display shows the panel.
             // Only the part of the window on the display can be seen there.
-            const auto expected = paintedAt (scale);
+            const auto expected = paintFreshPanelAt (scale);
             const auto onDisplay = editor->getScreenBounds().withSize (expected.getWidth(), expected.getHeight())
                                        .getIntersection (juce::Desktop::getInstance().getDisplays().getTotalBounds (true));
             const auto expectedPart = expected.getClippedImage (onDisplay - editor->getScreenPosition());
@@ -172,7 +146,7 @@ TEST (HostScale, StandaloneOnADesktopAtScaleTwoShowsThePanelInTheScreensPixels)
 
     // The window holds the panel above a one-pixel border (two at this scale), below the app's own bars. Only the
     // part of the window on the display can be seen there.
-    const auto expected = paintedAt (2.0f);
+    const auto expected = paintFreshPanelAt (2.0f);
     WindowCapture window;
     double difference = 255.0;
     pumpMessagesUntil ([&]

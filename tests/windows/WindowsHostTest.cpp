@@ -5,10 +5,12 @@
 
 #include "AudioFiles.h"
 #include "HostedRender.h"
-#include "editor/Panel.h"
+#include "ScreenPictures.h"
 #include "presets/FactoryPresets.h"
 
 #include <windows.h>
+
+using namespace orvik_test;
 
 namespace
 {
@@ -389,33 +391,6 @@ namespace
         }
     }
 
-    // Mean difference of two pictures of one size, in grey levels per colour channel.
-    double meanDifference (const juce::Image& a, const juce::Image& b)
-    {
-        if (a.getBounds() != b.getBounds())
-            return 255.0;
-        double sum = 0.0;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-            {
-                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-                sum += std::abs (p.getRed() - q.getRed()) + std::abs (p.getGreen() - q.getGreen()) + std::abs (p.getBlue() - q.getBlue());
-            }
-        return sum / (3.0 * a.getWidth() * a.getHeight());
-    }
-
-    // The panel at a display scale as this process paints it from the same code: what the module's editor must show.
-    juce::Image panelPaintedAt (float scale)
-    {
-        Orvik processor;
-        Panel panel (processor, juce::File());
-        juce::Image screen (juce::Image::RGB, juce::roundToInt (Panel::editorWidth * scale), juce::roundToInt (Panel::editorHeight * scale), true);
-        juce::Graphics g (screen);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        panel.paintEntireComponent (g, false);
-        return screen;
-    }
-
     // A host's content scale, set as a DAW sets it: the editor opens that much larger and shows the panel drawn
     // for the screen's pixels, the same pixels as the panel painted here.
     void checkEditorAtScale (juce::AudioPluginInstance& instance, float scale, const juce::File& artefactFolder)
@@ -431,7 +406,7 @@ namespace
         editor->setVisible (true);
         editor->setScaleFactor (scale);
 
-        const auto expected = panelPaintedAt (scale);
+        const auto expected = paintFreshPanelAt (scale);
         const auto sizeText = [&] { return juce::String (editor->getWidth()) + " x " + juce::String (editor->getHeight()); };
         expect (pumpMessagesUntil ([&] { return editor->getWidth() == expected.getWidth() && editor->getHeight() == expected.getHeight(); }, 10000),
                 "the editor at scale " + juce::String (scale) + " is " + sizeText() + ", not " + juce::String (expected.getWidth())
