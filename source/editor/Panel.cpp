@@ -7,17 +7,11 @@
 #include "editor/Oscilloscope.h"
 #include "editor/PanelLayout.h"
 #include "editor/SegmentDisplay.h"
+#include "editor/SmallKnob.h"
 
 namespace
 {
     constexpr int knobHitMargin = 2;
-
-    // Knobs under this radius use the pre-blurred small picture; downscaling the large one that
-    // far would alias its fine detail.
-    constexpr int smallKnobRadiusLimit = 30;
-    constexpr int smallKnobSize = 96;
-    constexpr int smallKnobBlurKernelSize = 7;
-    constexpr float smallKnobBlurRadius = 1.25f;
 
     // A scale within this of a whole number counts as that number when choosing a picture's density.
     constexpr float densityTolerance = 0.001f;
@@ -56,24 +50,6 @@ namespace
                      source.getX(), source.getY(), source.getWidth(), source.getHeight());
     }
 
-    // The small knob at a whole multiple of its size, for screens whose small knobs are larger than 96 pixels;
-    // the blur grows with it, so it looks the same, only with more pixels.
-    juce::Image makeSmallKnobImage (const juce::Image& knob, int multiple = 1)
-    {
-        if (! knob.isValid())
-            return {};
-
-        const int size = smallKnobSize * multiple;
-        auto resampled = knob.rescaled (size, size, juce::Graphics::highResamplingQuality)
-                             .convertedToFormat (juce::Image::ARGB);
-        juce::Image blurred (juce::Image::ARGB, size, size, true);
-
-        juce::ImageConvolutionKernel kernel ((smallKnobBlurKernelSize - 1) * multiple + 1);
-        kernel.createGaussianBlur (smallKnobBlurRadius * static_cast<float> (multiple));
-        kernel.applyToImage (blurred, resampled, blurred.getBounds());
-        return blurred;
-    }
-
     float clampToUnit (float value)
     {
         return juce::jlimit (0.0f, 1.0f, value);
@@ -92,7 +68,7 @@ Panel::Panel (Orvik& orvik, const juce::File& presetFolderToUse)
       monoToggleImage (sharedEmbeddedPicture (104)),
       stereoToggleImage (sharedEmbeddedPicture (105)),
       knobImage (sharedEmbeddedPicture (102)),
-      smallKnobImage (makeSmallKnobImage (knobImage)),
+      smallKnobImage (smallKnob::make (knobImage)),
       switchOnImage (sharedEmbeddedPicture (106)),
       switchOffImage (sharedEmbeddedPicture (103)),
       textureStripImage (sharedEmbeddedPicture (107)),
@@ -219,12 +195,12 @@ void Panel::usePixelScale (float newScreenScale)
 
     int largestSmallKnob = 0;
     for (const auto& spot : knobSpots)
-        if (spot.radius < smallKnobRadiusLimit)
+        if (spot.radius < smallKnob::radiusLimit)
             largestSmallKnob = juce::jmax (largestSmallKnob, 2 * spot.radius + 1);
     const auto smallKnobPixels = static_cast<float> (largestSmallKnob) * pixelsPerDesignUnit();
-    const int multiple = juce::jmax (1, static_cast<int> (std::ceil (smallKnobPixels / static_cast<float> (smallKnobSize))));
-    if (smallKnobImage.getWidth() != smallKnobSize * multiple)
-        smallKnobImage = makeSmallKnobImage (knobImage, multiple);
+    const int multiple = juce::jmax (1, static_cast<int> (std::ceil (smallKnobPixels / static_cast<float> (smallKnob::size))));
+    if (smallKnobImage.getWidth() != smallKnob::size * multiple)
+        smallKnobImage = smallKnob::make (knobImage, multiple);
 
     if (scopeGrid.getWidth() != layout::scopeScreen.getWidth() * displayPixelsPerUnit())
         scopeGrid = renderScopeGrid (displayPixelsPerUnit());
@@ -742,7 +718,7 @@ bool Panel::drawIconRow (juce::Graphics& g, const juce::AffineTransform& scale)
 
 const juce::Image& Panel::knobPicture (const KnobSpot& spot) const
 {
-    return spot.radius < smallKnobRadiusLimit ? smallKnobImage : knobImage;
+    return spot.radius < smallKnob::radiusLimit ? smallKnobImage : knobImage;
 }
 
 juce::AffineTransform Panel::knobTransform (const KnobSpot& spot, float value) const

@@ -25,9 +25,6 @@ struct ControlPictures
     juce::Image duovoxIcon, blazzerIcon, drifterIcon, bitgnawIcon, foggoIcon;
 };
 
-// The knob as the editor shows it below radius 30: shrunk to 96 x 96 and softened. For screens
-// whose small knobs are larger than 96 pixels, a whole multiple of that size, softened in proportion.
-juce::Image deriveSmallKnob (const juce::Image& knob, int multiple = 1);
 
 // The panel, designed in 1152 x 600 units, at 1, 2 or 3 pixels per unit:
 // 101: 1152 x 600, 114: 2304 x 1200, 115: 3456 x 1800.

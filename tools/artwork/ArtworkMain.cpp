@@ -1,4 +1,5 @@
 #include "Artwork.h"
+#include "editor/SmallKnob.h"
 
 #include <juce_events/juce_events.h>
 
@@ -34,7 +35,7 @@ namespace
     {
         ControlPictures p;
         p.knob = paintKnob();
-        p.smallKnob = deriveSmallKnob (p.knob);
+        p.smallKnob = smallKnob::make (p.knob);
         p.switchOff = paintSwitch (false);
         p.switchOn = paintSwitch (true);
         p.toggleMono = paintToggle (true);

@@ -1,4 +1,5 @@
 #include "Artwork.h"
+#include "editor/SmallKnob.h"
 #include "PaintingKit.h"
 #include "editor/PanelLayout.h"
 #include "processor/ParameterLayout.h"
@@ -209,7 +210,7 @@ namespace
     // Drawn exactly as the editor draws a knob, so the editor's knob covers this one.
     void drawKnobAtRest (Canvas& canvas, const ControlPictures& pictures, juce::Point<float> centre, int radius)
     {
-        const auto& picture = radius < 30 ? pictures.smallKnob : pictures.knob;
+        const auto& picture = radius < smallKnob::radiusLimit ? pictures.smallKnob : pictures.knob;
         const float side = (float) (2 * radius + 1);
         canvas.draw ([&] (juce::Graphics& g)
         {
@@ -406,7 +407,7 @@ namespace
         const int largestSmallKnob = (2 * juce::jmax (layout::knobRadius, layout::masterKnobRadius) + 1) * pixelsPerUnit;
 
         if (largestSmallKnob > smallSize)
-            chosen.smallKnob = deriveSmallKnob (pictures.knob, (largestSmallKnob + smallSize - 1) / smallSize);
+            chosen.smallKnob = smallKnob::make (pictures.knob, (largestSmallKnob + smallSize - 1) / smallSize);
 
         return chosen;
     }

@@ -122,13 +122,3 @@ juce::Image paintKnob()
     return canvas.image;
 }
 
-juce::Image deriveSmallKnob (const juce::Image& knob, int multiple)
-{
-    const int size = 96 * multiple;
-    const auto shrunk = knob.rescaled (size, size, juce::Graphics::highResamplingQuality);
-    juce::Image small (juce::Image::ARGB, size, size, true, juce::SoftwareImageType());
-    juce::ImageConvolutionKernel kernel (6 * multiple + 1);
-    kernel.createGaussianBlur (1.25f * (float) multiple);
-    kernel.applyToImage (small, shrunk, small.getBounds());
-    return small;
-}
