@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <utility>
+#include <vector>
 
 using namespace orvik_test;
 
@@ -20,7 +22,42 @@ using namespace orvik_test;
 // scale in this process, not a stretched window.
 namespace
 {
-    void expectTheScaleOnScreen (const std::function<std::unique_ptr<juce::AudioPluginInstance>()>& load, const juce::String& format)
+    // JUCE 7.0.5's XEmbed hosting answers a resize of the plug-in's window with a message that holds a plain
+    // pointer to its component; a hosted editor deleted before that message arrives leaves it to crash whichever
+    // test pumps messages next. A closed editor and its instance are therefore kept until the tests here are done
+    // and every message is delivered.
+    class ClosedEditors
+    {
+    public:
+        void keep (std::unique_ptr<juce::AudioPluginInstance> instance, std::unique_ptr<juce::AudioProcessorEditor> editor)
+        {
+            editor->setVisible (false);
+            editor->removeFromDesktop();
+            closed.push_back ({ std::move (instance), std::move (editor) });
+        }
+
+        ~ClosedEditors()
+        {
+            while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+            for (auto& [instance, editor] : closed)
+                editor.reset();
+        }
+
+    private:
+        std::vector<std::pair<std::unique_ptr<juce::AudioPluginInstance>, std::unique_ptr<juce::AudioProcessorEditor>>> closed;
+    };
+
+    class HostScale : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite() { closedEditors = std::make_unique<ClosedEditors>(); }
+        static void TearDownTestSuite() { closedEditors.reset(); }
+
+        static inline std::unique_ptr<ClosedEditors> closedEditors;
+    };
+
+    void expectTheScaleOnScreen (const std::function<std::unique_ptr<juce::AudioPluginInstance>()>& load, const juce::String& format,
+                                 ClosedEditors& closedEditors)
     {
         for (const float scale : { 1.5f, 2.0f })
         {
@@ -59,15 +96,14 @@ namespace
             std::printf ("%s at %.2f: %d x %d on the display, %.4f grey levels from the panel painted here\n", format.toRawUTF8(),
                          (double) scale, onDisplay.getWidth(), onDisplay.getHeight(), difference);
 
-            editor->setVisible (false);
-            editor->removeFromDesktop();
+            closedEditors.keep (std::move (instance), std::move (editor));
         }
     }
 }
 
 // The zoom chosen in a hosted editor, as a user chooses it (a right-click on the panel's background, then the fifth
 // entry, "Zoom 200 %", by keys), grows the host's window: the plug-in format tells the host the editor's new size.
-TEST (HostScale, TheZoomChosenInAHostedEditorGrowsTheHostsWindow)
+TEST_F (HostScale, TheZoomChosenInAHostedEditorGrowsTheHostsWindow)
 {
     const TemporaryHome home;   // the zoom is remembered in the home folder's settings
     const struct
@@ -93,7 +129,13 @@ TEST (HostScale, TheZoomChosenInAHostedEditorGrowsTheHostsWindow)
         editor->addToDesktop (0);
         editor->setVisible (true);
         ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->isShowing() && editor->getScreenBounds().getTopLeft().isOrigin(); }, 10000));
-        pumpMessages (300);   // the plug-in's own window is embedded and mapped from the message loop
+
+        // The plug-in's own window is embedded, mapped and painted from the message loop: the click waits until the
+        // display shows the panel (the pointer kept off the knobs, so the readout stays empty).
+        movePointerTo ({ 2, 2 });
+        const auto panel = paintFreshPanelAt (1.0f);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return meanDifference (captureScreenArea (editor->getScreenBounds()), panel) < 0.5; }, 10000))
+            << "the panel never showed";
 
         // Between the lower knobs and the icon row: plain panel.
         const auto background = juce::Point<float> (520.0f, 420.0f)
@@ -107,27 +149,26 @@ TEST (HostScale, TheZoomChosenInAHostedEditorGrowsTheHostsWindow)
 
         EXPECT_TRUE (pumpMessagesUntil ([&] { return editor->getWidth() == 2 * Panel::editorWidth && editor->getHeight() == 2 * Panel::editorHeight; }, 10000))
             << editor->getWidth() << " x " << editor->getHeight();
-        editor->setVisible (false);
-        editor->removeFromDesktop();
+        closedEditors->keep (std::move (instance), std::move (editor));
     }
 }
 
-TEST (HostScale, Vst3ContentScaleShowsThePanelInTheScreensPixels)
+TEST_F (HostScale, Vst3ContentScaleShowsThePanelInTheScreensPixels)
 {
-    expectTheScaleOnScreen ([] { return hosted_plugin::load(); }, "VST3");
+    expectTheScaleOnScreen ([] { return hosted_plugin::load(); }, "VST3", *closedEditors);
 }
 
 #if defined (ORVIK_LV2_BUNDLE)
-TEST (HostScale, Lv2ScaleFactorShowsThePanelInTheScreensPixels)
+TEST_F (HostScale, Lv2ScaleFactorShowsThePanelInTheScreensPixels)
 {
-    expectTheScaleOnScreen ([] { return hosted_lv2::load(); }, "LV2");
+    expectTheScaleOnScreen ([] { return hosted_lv2::load(); }, "LV2", *closedEditors);
 }
 #endif
 
 #if defined (ORVIK_STANDALONE)
 // The Standalone takes the desktop's scale (GNOME's window scale, served as the XSETTINGS value
 // Gdk/WindowScalingFactor): at 2 its window is twice as large and the panel in it is the panel painted at 2.
-TEST (HostScale, StandaloneOnADesktopAtScaleTwoShowsThePanelInTheScreensPixels)
+TEST_F (HostScale, StandaloneOnADesktopAtScaleTwoShowsThePanelInTheScreensPixels)
 {
     const auto folder = juce::File::createTempFile ("desktop-scale");
     ASSERT_TRUE (folder.getChildFile ("home").createDirectory());
