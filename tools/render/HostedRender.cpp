@@ -6,6 +6,27 @@
 #include <algorithm>
 #include <unistd.h>
 
+#if JUCE_WINDOWS
+ #include <windows.h>
+ #include <knownfolders.h>
+ #include <shlobj.h>
+
+namespace
+{
+    // The bundle in the folder every Windows host scans (VST3 under the 64-bit "Common Files"), asked of the
+    // shell rather than read from an environment variable anyone could set.
+    juce::File installedBundle()
+    {
+        PWSTR path = nullptr;
+        juce::File bundle;
+        if (SHGetKnownFolderPath (FOLDERID_ProgramFilesCommon, 0, nullptr, &path) == S_OK)
+            bundle = juce::File (juce::String (path)).getChildFile ("VST3").getChildFile ("KOBU Orvik.vst3");
+        CoTaskMemFree (path);
+        return bundle;
+    }
+}
+#endif
+
 juce::File findPluginBundle (const juce::String& requested, juce::String& error)
 {
     if (requested.isNotEmpty())
@@ -17,16 +38,26 @@ juce::File findPluginBundle (const juce::String& requested, juce::String& error)
     else
     {
         // The bundle of the build tree this program lies in (found from where the program is, so a copy
-        // installed elsewhere never picks up a build tree), then the standard VST3 folders of Linux.
+        // installed elsewhere never picks up a build tree), then the standard VST3 folders of the system.
+        const auto programFolder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
         const auto builtBundle = juce::File (ORVIK_BUILT_VST3_BUNDLE).getRelativePathFrom (juce::File (ORVIK_RENDER_BUILD_DIR));
+       #if JUCE_WINDOWS
+        // Beside the program is where the portable archive keeps the bundle.
         const juce::File candidates[] = {
-            juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile (builtBundle),
+            programFolder.getChildFile (builtBundle),
+            programFolder.getChildFile ("KOBU Orvik.vst3"),
+            installedBundle(),
+        };
+       #else
+        const juce::File candidates[] = {
+            programFolder.getChildFile (builtBundle),
             juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3/KOBU Orvik.vst3"),
             juce::File ("/usr/lib/vst3/KOBU Orvik.vst3"),
             juce::File ("/usr/local/lib/vst3/KOBU Orvik.vst3"),
         };
+       #endif
         for (const auto& candidate : candidates)
-            if (candidate.isDirectory())
+            if (candidate != juce::File() && candidate.isDirectory())
                 return candidate;
     }
 
@@ -40,7 +71,13 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle,
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
+   #if JUCE_WINDOWS
+    // JUCE's VST3 hosting on Windows loads the module inside a bundle folder, not the folder.
+    const auto module = bundle.isDirectory() ? bundle.getChildFile ("Contents/x86_64-win").getChildFile (bundle.getFileName()) : bundle;
+    format.findAllTypesForFile (types, module.getFullPathName());
+   #else
     format.findAllTypesForFile (types, bundle.getFullPathName());
+   #endif
     if (types.isEmpty())
     {
         error = "not a loadable VST3 plug-in: " + bundle.getFullPathName();

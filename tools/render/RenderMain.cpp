@@ -5,6 +5,11 @@
 
 #include <unistd.h>
 
+#if JUCE_WINDOWS
+ #include <windows.h>
+ #include <shellapi.h>
+#endif
+
 namespace
 {
     int fail (const juce::String& message, int code = 1)
@@ -172,11 +177,27 @@ namespace
     }
 }
 
+#if JUCE_WINDOWS
+// Windows hands a program its arguments in the console's code page; the wide command line keeps every path
+// exact, and the console is told that this program writes UTF-8.
+int main()
+{
+    juce::StringArray arguments;
+    int argc = 0;
+    if (auto** argv = CommandLineToArgvW (GetCommandLineW(), &argc))
+    {
+        for (int i = 1; i < argc; ++i)
+            arguments.add (juce::String (argv[i]));
+        LocalFree (argv);
+    }
+    SetConsoleOutputCP (CP_UTF8);
+#else
 int main (int argc, char** argv)
 {
     juce::StringArray arguments;
     for (int i = 1; i < argc; ++i)
         arguments.add (juce::String::fromUTF8 (argv[i]));
+#endif
 
     RenderOptions options;
     juce::String error;
