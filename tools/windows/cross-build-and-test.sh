@@ -28,6 +28,17 @@ while read -r dll; do
 done < <(sed -n 's/^\s*DLL Name: //p' <<< "$objdump_text")
 x86_64-w64-mingw32-objdump -h "$module" | grep -q '\.debug' && { echo "the release module is not stripped" >&2; exit 1; }
 
+# Windows shows a file's version information in its properties and in installers' lists; the Standalone
+# also carries the application icon for its window, taskbar button and Start-menu entry.
+version="$(sed -nE 's/^project\([A-Za-z_]+ +VERSION +([0-9][0-9.]*).*/\1/p' "$root/CMakeLists.txt")"
+standalone="$build/plugin/Orvik_artefacts/Release/Standalone/KOBU Orvik.exe"
+for binary in "$module" "$standalone" "$build/plugin/tools/render/orvik-render.exe"; do
+    resources="$(x86_64-w64-mingw32-windres -i "$binary" -O rc)"
+    grep -q "VALUE \"ProductVersion\", \"$version" <<< "$resources" \
+        || { echo "$(basename "$binary") has no version information for $version" >&2; exit 1; }
+done
+x86_64-w64-mingw32-windres -i "$standalone" -O rc | grep -q RT_ICON || { echo "the Standalone has no icon" >&2; exit 1; }
+
 # The reference: the Linux build renders every preset with orvik-render. Its input is a Linux-made
 # file too (the built-in demo loop at the default settings), so both sides read the same bits. The renderer
 # is the one of the Release tree the quick start builds (configured here the same way when it is missing).
