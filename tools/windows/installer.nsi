@@ -1,0 +1,171 @@
+# Windows installer for KOBU Orvik: the VST3 bundle into the common VST3 folder, the Standalone application and
+# the command-line renderer into a programs folder, with an uninstaller registered in Apps & Features.
+# makensis -V2 -DVERSION=<x.y.z> -DSTAGE=<stage folder> -DICON=<.ico> -DOUTFILE=<setup.exe> installer.nsi
+# The stage folder holds "KOBU Orvik.vst3\", "KOBU Orvik.exe", "orvik-render.exe", "ReadMe.txt" and "License.txt".
+
+# Any warning fails the build. One to know of: an output file named plainly "setup.exe" is warned about, since
+# Windows applies compatibility shims to that name.
+!pragma warning error all
+
+!ifndef VERSION | STAGE | ICON | OUTFILE
+    !error "Define VERSION, STAGE, ICON and OUTFILE with -D."
+!endif
+
+Unicode true
+ManifestDPIAware true
+SetCompressor /SOLID lzma
+RequestExecutionLevel admin
+
+!include MUI2.nsh
+!include LogicLib.nsh
+!include FileFunc.nsh
+!include x64.nsh
+
+!define PRODUCT "KOBU Orvik"
+!define PUBLISHER "KOBU Audio"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\KOBU Orvik"
+!define BUNDLE "$COMMONFILES64\VST3\KOBU Orvik.vst3"
+!define SHORTCUT "$SMPROGRAMS\KOBU Orvik.lnk"
+
+Name "${PRODUCT} ${VERSION}"
+OutFile "${OUTFILE}"
+BrandingText "${PUBLISHER}"
+
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+!define MUI_ABORTWARNING
+!define MUI_COMPONENTSPAGE_SMALLDESC
+!define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\ReadMe.txt"
+!define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
+
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_LICENSE "${STAGE}/License.txt"
+!insertmacro MUI_PAGE_COMPONENTS
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+
+!insertmacro MUI_LANGUAGE "English"
+
+VIProductVersion "${VERSION}.0"
+VIFileVersion "${VERSION}.0"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductName" "${PRODUCT}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "CompanyName" "${PUBLISHER}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "FileDescription" "${PRODUCT} ${VERSION} Setup"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "${U+00A9} 2026 ${PUBLISHER}"
+
+Function .onInit
+    # The plug-in and the programs are 64-bit only; the box is skipped in silent mode, the exit code is not.
+    ${IfNot} ${RunningX64}
+        MessageBox MB_OK|MB_ICONSTOP "${PRODUCT} needs 64-bit Windows. This installer cannot continue on 32-bit Windows." /SD IDOK
+        SetErrorLevel 2
+        Quit
+    ${EndIf}
+    # The 64-bit registry view for the whole installation: the uninstall entry of a 64-bit program.
+    SetRegView 64
+    # Without /D=, an upgrade goes where the previous version is.
+    ${If} $INSTDIR == ""
+        ReadRegStr $INSTDIR HKLM "${UNINSTALL_KEY}" "InstallLocation"
+    ${EndIf}
+    ${If} $INSTDIR == ""
+        StrCpy $INSTDIR "$PROGRAMFILES64\KOBU\Orvik"
+    ${EndIf}
+FunctionEnd
+
+# Runs first: removes the previous version with its own uninstaller, so no file of it is left behind, then
+# lays down what every installation has.
+Section "-Core"
+    ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $0 != ""
+    ${AndIf} ${FileExists} "$0\Uninstall.exe"
+        DetailPrint "Removing the installed version from $0"
+        # _?= keeps the uninstaller in place, so ExecWait really waits for it; it cannot delete itself then.
+        ExecWait '"$0\Uninstall.exe" /S _?=$0' $1
+        ${If} $1 != 0
+            DetailPrint "The previous uninstaller ended with code $1"
+        ${EndIf}
+        Delete "$0\Uninstall.exe"
+        RMDir "$0"
+        RMDir "$PROGRAMFILES64\KOBU"
+    ${EndIf}
+    # The bundle folder is wholly ours: whatever an older version, or a copy made by hand, left in it goes.
+    RMDir /r "${BUNDLE}"
+
+    SetOutPath "$INSTDIR"
+    File "${STAGE}/ReadMe.txt"
+    File "${STAGE}/License.txt"
+    WriteUninstaller "$INSTDIR\Uninstall.exe"
+SectionEnd
+
+Section "VST3 plug-in" SectionVst3
+    SetOutPath "${BUNDLE}"
+    File /r "${STAGE}/KOBU Orvik.vst3/*"
+    # Explorer shows the bundle's own icon only on a system folder with a system desktop.ini, as a Windows
+    # build marks them; a cross-built bundle arrives without the attributes.
+    ${If} ${FileExists} "${BUNDLE}\desktop.ini"
+        SetFileAttributes "${BUNDLE}\desktop.ini" SYSTEM
+        SetFileAttributes "${BUNDLE}" SYSTEM
+    ${EndIf}
+SectionEnd
+
+Section "Standalone application" SectionStandalone
+    SetShellVarContext all
+    SetOutPath "$INSTDIR"
+    File "${STAGE}/KOBU Orvik.exe"
+    CreateShortcut "${SHORTCUT}" "$INSTDIR\KOBU Orvik.exe"
+SectionEnd
+
+Section "Command-line renderer" SectionRenderer
+    SetOutPath "$INSTDIR"
+    File "${STAGE}/orvik-render.exe"
+SectionEnd
+
+# Runs last, so the size is that of what was installed: our files in the programs folder and the bundle.
+Section "-Registration"
+    ${GetSize} "$INSTDIR" "/S=0K /G=0" $0 $1 $2
+    StrCpy $3 0
+    ${If} ${FileExists} "${BUNDLE}\*.*"
+        ${GetSize} "${BUNDLE}" "/S=0K" $3 $1 $2
+    ${EndIf}
+    IntOp $0 $0 + $3
+
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\Uninstall.exe"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "URLInfoAbout" "https://kobu.audio"
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+SectionEnd
+
+!insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
+    !insertmacro MUI_DESCRIPTION_TEXT ${SectionVst3} "The plug-in for VST3 hosts, in the common VST3 folder."
+    !insertmacro MUI_DESCRIPTION_TEXT ${SectionStandalone} "ORVIK as an application of its own, with a Start menu entry."
+    !insertmacro MUI_DESCRIPTION_TEXT ${SectionRenderer} "orvik-render, which renders audio files through the plug-in from the command line."
+!insertmacro MUI_FUNCTION_DESCRIPTION_END
+
+# Removes exactly what the installer put down. The programs folder itself goes only when empty, since it may be
+# one the user chose and keeps other files in; presets and settings in the user's profile are never touched.
+Section "Uninstall"
+    SetRegView 64
+    SetShellVarContext all
+    Delete "${SHORTCUT}"
+    RMDir /r "${BUNDLE}"
+    Delete "$INSTDIR\KOBU Orvik.exe"
+    Delete "$INSTDIR\orvik-render.exe"
+    Delete "$INSTDIR\ReadMe.txt"
+    Delete "$INSTDIR\License.txt"
+    Delete "$INSTDIR\Uninstall.exe"
+    RMDir "$INSTDIR"
+    RMDir "$PROGRAMFILES64\KOBU"
+    DeleteRegKey HKLM "${UNINSTALL_KEY}"
+SectionEnd
