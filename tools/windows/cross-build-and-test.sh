@@ -51,12 +51,11 @@ audio="$build/audio"
 rm -rf "$audio" && mkdir -p "$audio"
 "$render" --block 512 -o "$audio/input.wav" > /dev/null
 "$render" "$audio/input.wav" --block 512 --all-presets "$audio/linux" > /dev/null
-render_check_preset="14: Burnt Chrome"
-"$render" "$audio/input.wav" --block 512 -p "$render_check_preset" -o "$audio/linux-render-check.wav" > /dev/null
 
 log "testing under Wine"
+# orvik-render.exe renders one preset, which the Linux renderer wrote among all of them.
 export ORVIK_ROOT="$root" ORVIK_RENDER_EXE="$build/plugin/tools/render/orvik-render.exe" ORVIK_BUNDLE="$bundle" \
-       ORVIK_RENDER_CHECK_PRESET="$render_check_preset" ORVIK_RENDER_CHECK_REFERENCE="$audio/linux-render-check.wav"
+       ORVIK_RENDER_CHECK_PRESET="14: Burnt Chrome" ORVIK_RENDER_CHECK_REFERENCE="$audio/linux/14 Burnt Chrome.wav"
 export WINEPREFIX="$build/wine-prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wineserver -k 2> /dev/null || true
 # One virtual display for the whole session, and Wine started only inside it: a Wine desktop made
