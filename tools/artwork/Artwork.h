@@ -40,3 +40,7 @@ juce::Image paintPreviewSheet (const juce::Image& background, const ControlPictu
 
 // The Standalone's icon in the desktop's menus, 256 x 256 with transparency; not embedded.
 juce::Image paintApplicationIcon();
+
+// The Windows installer's welcome and finish picture, 164 x 314, opaque; written as a BMP, which the
+// installer builder takes.
+juce::Image paintInstallerPicture();

@@ -9,7 +9,8 @@
 // orvik-artwork [output folder] [--preview preview.png]
 //     Draws the editor's pictures as "<identifier>_<role>.png" into the output folder
 //     (by default the repository's resources/, which the plug-in embeds), and the application
-//     icon as desktop/kobu-orvik.png below it (a subfolder, so the build does not embed it).
+//     icon as desktop/kobu-orvik.png below it (a subfolder, so the build does not embed it), with the
+//     Windows installer's picture as desktop/installer.bmp.
 // orvik-artwork --check [folder]
 //     Exits with 1 unless the folder holds every picture at its required size, exactly as this
 //     program draws it now, so committed pictures cannot drift from their generator.
@@ -23,6 +24,7 @@ namespace
         int width, height;   // the size the editor's layout (or the desktop) is built on
         juce::Image image;
         int backgroundPixelsPerUnit = 0;   // for the backgrounds, whose erasers must stay plain
+        bool windowsBitmap = false;        // written as an uncompressed BMP instead of a PNG
     };
 
     struct Artwork
@@ -63,7 +65,8 @@ namespace
                       { "113_foggo_icon.png", 440, 2200, p.foggoIcon },
                       { "114_background_2x.png", 2304, 1200, paintBackground (p, 2), 2 },
                       { "115_background_3x.png", 3456, 1800, paintBackground (p, 3), 3 },
-                      { "desktop/kobu-orvik.png", 256, 256, paintApplicationIcon() } } };
+                      { "desktop/kobu-orvik.png", 256, 256, paintApplicationIcon() },
+                      { "desktop/installer.bmp", 164, 314, paintInstallerPicture(), 0, true } } };
     }
 
     juce::MemoryBlock encodePng (const juce::Image& image)
@@ -71,6 +74,48 @@ namespace
         juce::MemoryOutputStream stream;
         juce::PNGImageFormat().writeImageToStream (image, stream);
         return stream.getMemoryBlock();
+    }
+
+    // A 24-bit BMP with rows stored bottom-up, each padded to four bytes, as Windows' own tools write them.
+    juce::MemoryBlock encodeBmp (const juce::Image& image)
+    {
+        const int width = image.getWidth(), height = image.getHeight();
+        const int rowBytes = (width * 3 + 3) & ~3;
+        const int headerBytes = 14 + 40;
+        juce::MemoryOutputStream stream;
+        stream.write ("BM", 2);
+        stream.writeInt (headerBytes + rowBytes * height);
+        stream.writeInt (0);
+        stream.writeInt (headerBytes);
+        stream.writeInt (40);
+        stream.writeInt (width);
+        stream.writeInt (height);
+        stream.writeShort (1);
+        stream.writeShort (24);
+        stream.writeInt (0);
+        stream.writeInt (rowBytes * height);
+        stream.writeInt (2835);   // 72 dpi, in pixels per metre
+        stream.writeInt (2835);
+        stream.writeInt (0);
+        stream.writeInt (0);
+        for (int y = height - 1; y >= 0; --y)
+        {
+            for (int x = 0; x < width; ++x)
+            {
+                const auto colour = image.getPixelAt (x, y);
+                stream.writeByte ((char) colour.getBlue());
+                stream.writeByte ((char) colour.getGreen());
+                stream.writeByte ((char) colour.getRed());
+            }
+            for (int padding = width * 3; padding < rowBytes; ++padding)
+                stream.writeByte (0);
+        }
+        return stream.getMemoryBlock();
+    }
+
+    juce::MemoryBlock encode (const Picture& picture)
+    {
+        return picture.windowsBitmap ? encodeBmp (picture.image) : encodePng (picture.image);
     }
 
     bool writeFile (const juce::MemoryBlock& bytes, const juce::File& file)
@@ -117,6 +162,17 @@ namespace
         for (auto& picture : pictures)
         {
             const auto file = folder.getChildFile (picture.fileName);
+            if (picture.windowsBitmap)
+            {
+                // Nothing here decodes a BMP, and its encoding is exact: the bytes must be the same.
+                juce::MemoryBlock stored;
+                if (! file.loadFileAsData (stored))
+                    differences.add (file.getFullPathName() + " is missing or unreadable");
+                else if (stored != encodeBmp (picture.image))
+                    differences.add (file.getFullPathName() + " differs from what the generator draws");
+                continue;
+            }
+
             const auto stored = juce::ImageFileFormat::loadFrom (file);
             const auto bytes = encodePng (picture.image);
             const auto fresh = juce::ImageFileFormat::loadFrom (bytes.getData(), bytes.getSize());
@@ -175,7 +231,7 @@ int main (int argc, char* argv[])
     {
         const auto file = folder.getChildFile (picture.fileName);
 
-        if (! file.getParentDirectory().createDirectory() || ! writeFile (encodePng (picture.image), file))
+        if (! file.getParentDirectory().createDirectory() || ! writeFile (encode (picture), file))
             return report ({ "cannot write " + file.getFullPathName() });
     }
 

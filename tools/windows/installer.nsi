@@ -33,6 +33,8 @@ BrandingText "${PUBLISHER}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+# The welcome and finish pages' picture, drawn by the artwork generator.
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${__FILEDIR__}/../../resources/desktop/installer.bmp"
 !define MUI_ABORTWARNING
 !define MUI_COMPONENTSPAGE_SMALLDESC
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\ReadMe.txt"
