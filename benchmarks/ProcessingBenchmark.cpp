@@ -68,6 +68,17 @@ namespace
         runBlocks (state, processor, static_cast<int> (state.range (0)));
     }
 
+    // The cost of one process call at small block sizes, where a fixed cost per call weighs most. Arguments: block size,
+    // then 0 for every module off or 1 for all seven on.
+    void processCallCost (benchmark::State& state)
+    {
+        Orvik processor;
+        if (state.range (1) != 0)
+            for (int module = 0; module < moduleCount; ++module)
+                switchOn (processor, module);
+        runBlocks (state, processor, static_cast<int> (state.range (0)));
+    }
+
     void singleModule (benchmark::State& state)
     {
         Orvik processor;
@@ -79,4 +90,5 @@ namespace
 
 BENCHMARK (masterSectionOnly)->Unit (benchmark::kMicrosecond);
 BENCHMARK (allModulesOn)->Arg (512)->Arg (128)->Arg (64)->Arg (32)->Unit (benchmark::kMicrosecond);
+BENCHMARK (processCallCost)->ArgsProduct ({ { 1, 8, 16, 32, 512 }, { 0, 1 } })->ArgNames ({ "block", "on" })->Unit (benchmark::kMicrosecond);
 BENCHMARK (singleModule)->DenseRange (0, moduleCount - 1)->Unit (benchmark::kMicrosecond);

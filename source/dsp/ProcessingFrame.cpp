@@ -23,17 +23,17 @@ namespace
     {
         const float* steady;
         const float* const* ramps; // nullptr where the parameter is steady
+        juce::uint64 ramping;      // bit s set where ramps[s] is not nullptr
 
         float at (int index, int n) const noexcept { return ramps[index] != nullptr ? ramps[index][n] : steady[index]; }
 
         bool allSteady (int first, int count) const noexcept
         {
-            for (int index = first; index < first + count; ++index)
-                if (ramps[index] != nullptr)
-                    return false;
-            return true;
+            return ((ramping >> first) & ((juce::uint64 { 1 } << count) - 1)) == 0;
         }
     };
+
+    int lowestBit (juce::uint64 bits) noexcept { return __builtin_ctzll (bits); }
 
     template <typename Module>
     void processCrossfaded (Module& module, float amount, float& left, float& right) noexcept
@@ -41,6 +41,44 @@ namespace
         const auto out = module.process (left, right);
         left = left + amount * (out.left - left);
         right = right + amount * (out.right - right);
+    }
+
+    // The two ways runModule runs a module, out of line, so a module that is off costs the chunk no scratch arrays.
+    template <typename Module>
+    [[gnu::noinline]] void processWholeChunk (Module& module, float amount, float* left, float* right, int count) noexcept
+    {
+        float wetL[maxChunkSize];
+        float wetR[maxChunkSize];
+        module.process (left, right, wetL, wetR, count);
+        for (int n = 0; n < count; ++n)
+        {
+            left[n] = left[n] + amount * (wetL[n] - left[n]);
+            right[n] = right[n] + amount * (wetR[n] - right[n]);
+        }
+    }
+
+    template <typename Module, typename SetChoice>
+    [[gnu::noinline]] bool stepSampleBySample (Module& module, int moduleIndex, const ChunkValues& values, float* left, float* right,
+                                           int count, SetChoice& setChoice) noexcept
+    {
+        const int on = ParameterIndex::onSwitch (moduleIndex);
+        const int mix = ParameterIndex::mix (moduleIndex);
+        const int firstKnob = ParameterIndex::knob (moduleIndex, 0);
+        bool called = false;
+        for (int n = 0; n < count; ++n)
+        {
+            const float amount = values.at (on, n) * values.at (mix, n) * 0.01f;
+            if (! (amount > 0.0f))
+                continue;
+
+            const float knobs[moduleKnobs] { values.at (firstKnob, n), values.at (firstKnob + 1, n),
+                                             values.at (firstKnob + 2, n), values.at (firstKnob + 3, n) };
+            setKnobs (module, knobs);
+            setChoice();
+            processCrossfaded (module, amount, left[n], right[n]);
+            called = true;
+        }
+        return called;
     }
 
     // Runs one module over a chunk behind its ON x MIX crossfade. While its six parameters are steady the
@@ -65,32 +103,11 @@ namespace
 
             setKnobs (module, values.steady + firstKnob);
             setChoice();
-            float wetL[maxChunkSize];
-            float wetR[maxChunkSize];
-            module.process (left, right, wetL, wetR, count);
-            for (int n = 0; n < count; ++n)
-            {
-                left[n] = left[n] + amount * (wetL[n] - left[n]);
-                right[n] = right[n] + amount * (wetR[n] - right[n]);
-            }
+            processWholeChunk (module, amount, left, right, count);
             return true;
         }
 
-        bool called = false;
-        for (int n = 0; n < count; ++n)
-        {
-            const float amount = values.at (on, n) * values.at (mix, n) * 0.01f;
-            if (! (amount > 0.0f))
-                continue;
-
-            const float knobs[moduleKnobs] { values.at (firstKnob, n), values.at (firstKnob + 1, n),
-                                             values.at (firstKnob + 2, n), values.at (firstKnob + 3, n) };
-            setKnobs (module, knobs);
-            setChoice();
-            processCrossfaded (module, amount, left[n], right[n]);
-            called = true;
-        }
-        return called;
+        return stepSampleBySample (module, moduleIndex, values, left, right, count, setChoice);
     }
 
     // Clears a module's signal state when it ran in this block and a state of it became non-finite, or
@@ -129,10 +146,41 @@ void Orvik::prepareToPlay (double newSampleRate, int)
         smoothers[s].reset (rampSteps);
         smoothers[s].setCurrentAndTargetValue (rawParameterValues[s]->load (std::memory_order_relaxed));
     }
+    noteSmootherStates();
+}
+
+void Orvik::readParameterTargets() noexcept
+{
+    bool valueNotANumber = false;
+    for (size_t s = 0; s < smoothers.size(); ++s)
+    {
+        const float value = rawParameterValues[s]->load (std::memory_order_relaxed);
+        smoothers[s].setTargetValue (value);
+        valueNotANumber = valueNotANumber || value != value;
+    }
+    // A NaN target never equals itself, so setting it again restarts its ramp: read again next block, as
+    // reading every block would.
+    if (valueNotANumber)
+        parameterChange.raised.store (true, std::memory_order_relaxed);
+    noteSmootherStates();
+}
+
+void Orvik::noteSmootherStates() noexcept
+{
+    rampingSmoothers = 0;
+    for (size_t s = 0; s < smoothers.size(); ++s)
+    {
+        targetValues[s] = smoothers[s].getTargetValue();
+        if (smoothers[s].isSmoothing())
+            rampingSmoothers |= juce::uint64 { 1 } << s;
+        else
+            rampPointers[s] = nullptr;
+    }
 }
 
 void Orvik::forgetCoefficients() noexcept
 {
+    parameterChange.raised.store (true, std::memory_order_release);
     tonusTilt.forget();
     outputGain.forget();
     noise.forgetCoefficients();
@@ -146,8 +194,9 @@ void Orvik::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
 
-    for (size_t s = 0; s < smoothers.size(); ++s)
-        smoothers[s].setTargetValue (rawParameterValues[s]->load (std::memory_order_relaxed));
+    // Unchanged values would leave every target as it is, so they are read only after a change.
+    if (parameterChange.raised.load (std::memory_order_acquire) && parameterChange.raised.exchange (false, std::memory_order_acquire))
+        readParameterTargets();
 
     const int numChannels = buffer.getNumChannels();
     if (numChannels == 0)
@@ -167,26 +216,28 @@ void Orvik::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
         zeroNonFinite (inRight, numSamples);
 
     // A smoother that is not ramping returns its target on every sample; only the ramping ones are stepped,
-    // sample by sample, into the chunk's table.
-    float steady[ParameterIndex::count];
-    const float* ramps[ParameterIndex::count];
+    // sample by sample, into the chunk's table. One whose ramp ends in a chunk is steady from the next.
     modulesRun = 0;
     for (int start = 0; start < numSamples; start += maxChunkSize)
     {
         const int count = juce::jmin (maxChunkSize, numSamples - start);
-        for (size_t s = 0; s < smoothers.size(); ++s)
+        const juce::uint64 rampingInChunk = rampingSmoothers;
+        for (auto bits = rampingInChunk; bits != 0; bits &= bits - 1)
         {
-            steady[s] = smoothers[s].getTargetValue();
-            ramps[s] = nullptr;
-            if (smoothers[s].isSmoothing())
-            {
-                for (int n = 0; n < count; ++n)
-                    rampValues[s][(size_t) n] = smoothers[s].getNextValue();
-                ramps[s] = rampValues[s].data();
-            }
+            const int s = lowestBit (bits);
+            auto& smoother = smoothers[(size_t) s];
+            for (int n = 0; n < count; ++n)
+                rampValues[(size_t) s][(size_t) n] = smoother.getNextValue();
+            rampPointers[(size_t) s] = rampValues[(size_t) s].data();
+            if (! smoother.isSmoothing())
+                rampingSmoothers &= ~(juce::uint64 { 1 } << s);
         }
 
-        processChunk (inLeft + start, inRight + start, outLeft + start, outRight + start, count, steady, ramps);
+        processChunk (inLeft + start, inRight + start, outLeft + start, outRight + start, count,
+                      targetValues.data(), rampPointers.data(), rampingInChunk);
+
+        for (auto bits = rampingInChunk & ~rampingSmoothers; bits != 0; bits &= bits - 1)
+            rampPointers[(size_t) lowestBit (bits)] = nullptr;
     }
 
     containNonFiniteState (numSamples, allFinite (outLeft, numSamples) && allFinite (outRight, numSamples));
@@ -211,10 +262,9 @@ void Orvik::containNonFiniteState (int numSamples, bool outputFinite) noexcept
 }
 
 void Orvik::processChunk (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int count,
-                          const float* steady, const float* const* ramps) noexcept
+                          const float* steady, const float* const* ramps, juce::uint64 ramping) noexcept
 {
-    const ChunkValues values { steady, ramps };
-    const float tiltCoefficient = tonusCoefficient; // a local, so the output stores cannot make it be read again
+    const ChunkValues values { steady, ramps, ramping };
     float left[maxChunkSize];
     float right[maxChunkSize];
     std::copy (inLeft, inLeft + count, left);
@@ -237,27 +287,63 @@ void Orvik::processChunk (const float* inLeft, const float* inRight, float* outL
         noteRun (ModuleIndex::blazzer, runModule (blazzer, ModuleIndex::blazzer, values, left, right, count, noChoice));
     }
 
-    // The master knobs, per sample: worked out once where steady, sample by sample where ramping (the
-    // cached exponentials are then asked in sample order, as before).
-    const auto perSample = [&values, count] (int index, float* out, auto&& transform) {
-        if (values.ramps[index] != nullptr)
-            for (int n = 0; n < count; ++n)
-                out[n] = transform (values.ramps[index][n]);
-        else
-            std::fill (out, out + count, transform (values.steady[index]));
-    };
-    float amounts[maxChunkSize];
-    float tilts[maxChunkSize];
-    float gains[maxChunkSize];
-    float monos[maxChunkSize];
-    perSample (ParameterIndex::fxAmount, amounts, [] (float amount) { return amount * 0.01f; });
-    perSample (ParameterIndex::tonus, tilts, [this] (float tonus) {
+    // The master knobs: worked out once while all four are steady, as they usually are, and sample by sample
+    // while any ramps (the cached exponentials are then asked in sample order, as before).
+    const auto toAmount = [] (float amount) { return amount * 0.01f; };
+    const auto toTilt = [this] (float tonus) {
         return tonusTilt.get ({ tonus }, [tonus] { return exactExp2 (tonus * 0.01f); });
-    });
-    perSample (ParameterIndex::output, gains, [this] (float outputDb) {
+    };
+    const auto toGain = [this] (float outputDb) {
         return outputGain.get ({ outputDb }, [outputDb] { return outputDb > -90.0f ? exactPowerOf10 (outputDb * 0.05f) : 0.0f; });
-    });
-    perSample (ParameterIndex::mono, monos, [] (float mono) { return mono; });
+    };
+    const auto toMono = [] (float mono) { return mono; };
+
+    if (values.allSteady (ParameterIndex::fxAmount, 4))
+    {
+        const float amount = toAmount (values.steady[ParameterIndex::fxAmount]);
+        const float tilt = toTilt (values.steady[ParameterIndex::tonus]);
+        const float gain = toGain (values.steady[ParameterIndex::output]);
+        const float mono = toMono (values.steady[ParameterIndex::mono]);
+        const auto same = [] (float value) { return [value] (int) { return value; }; };
+        runMasterSection (inLeft, inRight, left, right, outLeft, outRight, count, same (amount), same (tilt), same (gain), same (mono));
+    }
+    else
+    {
+        const auto perSample = [&values, count] (int index, float* out, auto&& transform) {
+            if (values.ramps[index] != nullptr)
+                for (int n = 0; n < count; ++n)
+                    out[n] = transform (values.ramps[index][n]);
+            else
+                std::fill (out, out + count, transform (values.steady[index]));
+        };
+        float amounts[maxChunkSize];
+        float tilts[maxChunkSize];
+        float gains[maxChunkSize];
+        float monos[maxChunkSize];
+        perSample (ParameterIndex::fxAmount, amounts, toAmount);
+        perSample (ParameterIndex::tonus, tilts, toTilt);
+        perSample (ParameterIndex::output, gains, toGain);
+        perSample (ParameterIndex::mono, monos, toMono);
+        const auto from = [] (const float* perSampleValues) { return [perSampleValues] (int n) { return perSampleValues[n]; }; };
+        runMasterSection (inLeft, inRight, left, right, outLeft, outRight, count, from (amounts), from (tilts), from (gains), from (monos));
+    }
+
+    // Every fourth left output feeds the scope, counting on from the previous chunk.
+    for (int n = (4 - scopeDecimation) % 4; n < count; n += 4)
+    {
+        const auto scopeCount = scopeWriteCount.load (std::memory_order_relaxed);
+        scopeBuffer[scopeCount % scopeSize].store (outLeft[n], std::memory_order_relaxed);
+        scopeWriteCount.store (scopeCount + 1, std::memory_order_relaxed);
+    }
+    scopeDecimation = (scopeDecimation + count) % 4;
+}
+
+template <typename Amount, typename Tilt, typename Gain, typename Mono>
+void Orvik::runMasterSection (const float* inLeft, const float* inRight, const float* left, const float* right,
+                              float* outLeft, float* outRight, int count,
+                              Amount&& amounts, Tilt&& tilts, Gain&& gains, Mono&& monos) noexcept
+{
+    const float tiltCoefficient = tonusCoefficient; // a local, so the output stores cannot make it be read again
 
     // The tilt filters are the only recurrence: they run first, alone, and everything after them is
     // per-sample arithmetic that vectorises. The dry signal is read before any output is written: the
@@ -266,7 +352,7 @@ void Orvik::processChunk (const float* inLeft, const float* inRight, float* outL
     float lows[2][maxChunkSize];
     for (int n = 0; n < count; ++n)
     {
-        const float amount = amounts[n];
+        const float amount = amounts (n);
         wets[0][n] = inLeft[n] + amount * (left[n] - inLeft[n]);
         wets[1][n] = inRight[n] + amount * (right[n] - inRight[n]);
     }
@@ -283,25 +369,16 @@ void Orvik::processChunk (const float* inLeft, const float* inRight, float* outL
 
     for (int n = 0; n < count; ++n)
     {
-        const float tilt = tilts[n];
+        const float tilt = tilts (n);
         const float yL = lows[0][n] / tilt + tilt * (wets[0][n] - lows[0][n]);
         const float yR = lows[1][n] / tilt + tilt * (wets[1][n] - lows[1][n]);
 
-        const float gain = gains[n];
-        const float mono = monos[n];
+        const float gain = gains (n);
+        const float mono = monos (n);
         const float mid = (yL + yR) * 0.5f;
         outLeft[n] = gain * (yL + mono * (mid - yL));
         outRight[n] = gain * (yR + mono * (mid - yR));
     }
     tonusLowLeft = lowLeft;
     tonusLowRight = lowRight;
-
-    // Every fourth left output feeds the scope, counting on from the previous chunk.
-    for (int n = (4 - scopeDecimation) % 4; n < count; n += 4)
-    {
-        const auto scopeCount = scopeWriteCount.load (std::memory_order_relaxed);
-        scopeBuffer[scopeCount % scopeSize].store (outLeft[n], std::memory_order_relaxed);
-        scopeWriteCount.store (scopeCount + 1, std::memory_order_relaxed);
-    }
-    scopeDecimation = (scopeDecimation + count) % 4;
 }

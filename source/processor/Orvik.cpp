@@ -28,6 +28,9 @@ Orvik::Orvik()
             rawParameterValues.push_back (parameters.getRawParameterValue (withId->getParameterID()));
 
     jassert (rawParameterValues.size() == ParameterIndex::count);
+    for (auto* parameter : getParameters())
+        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
+            parameters.addParameterListener (withId->getParameterID(), &parameterChange);
     lastConstructed = this;
 
     // In a host an editor may open any moment now: its pictures are decoded in the background meanwhile.
@@ -37,6 +40,9 @@ Orvik::Orvik()
 
 Orvik::~Orvik()
 {
+    for (auto* parameter : getParameters())
+        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
+            parameters.removeParameterListener (withId->getParameterID(), &parameterChange);
     if (lastConstructed == this)
         lastConstructed = nullptr;
     finishDecodingEmbeddedPictures();

@@ -86,7 +86,8 @@ public:
     std::vector<std::atomic<float>*> rawParameterValues;
     std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, ParameterIndex::count> smoothers;
 
-    // Makes every cached coefficient of the frame and the modules be computed afresh on the next sample.
+    // Makes every cached coefficient of the frame and the modules be computed afresh on the next sample, and
+    // the parameters be read again, as though they had changed.
     void forgetCoefficients() noexcept;
 
 private:
@@ -98,12 +99,37 @@ private:
     // Bit m set: module m was called in the present block.
     juce::uint32 modulesRun = 0;
 
+    // Raised by the parameter store after it has taken a new value (on whichever thread set it), so a block
+    // reads the 48 values and sets the smoothers' targets only after a change. The value store is written
+    // before the flag, so a block that sees the flag also sees the value.
+    struct ParameterChangeFlag : juce::AudioProcessorValueTreeState::Listener
+    {
+        std::atomic<bool> raised { true };
+        void parameterChanged (const juce::String&, float) override { raised.store (true, std::memory_order_release); }
+    };
+    ParameterChangeFlag parameterChange;
+
+    // The smoothers' targets, and the ramping ones as bits (bit s: smoother s) with their chunk values; a steady
+    // parameter's pointer is nullptr. They change only when a target is set or a ramp ends.
+    std::array<float, ParameterIndex::count> targetValues {};
+    std::array<const float*, ParameterIndex::count> rampPointers {};
+    juce::uint64 rampingSmoothers = 0;
+
+    void readParameterTargets() noexcept;
+    void noteSmootherStates() noexcept;
+
     // Clears whatever signal state became NaN or infinite in this block (all of it when the output did),
     // so the next block starts finite. One scan per block, none in the per-sample loops.
     void containNonFiniteState (int numSamples, bool outputFinite) noexcept;
 
     void processChunk (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int count,
-                       const float* steady, const float* const* ramps) noexcept;
+                       const float* steady, const float* const* ramps, juce::uint64 ramping) noexcept;
+
+    // FX AMOUNT, the TONUS tilt, OUTPUT and MONO over a chunk; each setting is given as a function of the sample.
+    template <typename Amount, typename Tilt, typename Gain, typename Mono>
+    void runMasterSection (const float* inLeft, const float* inRight, const float* left, const float* right,
+                           float* outLeft, float* outRight, int count,
+                           Amount&& amounts, Tilt&& tilts, Gain&& gains, Mono&& monos) noexcept;
 
     RecomputedOnChange<float> tonusTilt;
     RecomputedOnChange<float> outputGain;

@@ -282,18 +282,18 @@ TEST (ProcessingFrame, ABlockBeforeAnyPrepareRunsTheMasterSectionOnly)
 
 TEST (ProcessingFrame, ChunksAndCachedCoefficientsGiveExactlyThePerSampleArithmetic)
 {
-    // One processor runs its modules over whole chunks and keeps its coefficients while their inputs stay
-    // the same; the reference is handed one sample per block and forgets its coefficients before every
-    // sample, which is the plain per-sample arithmetic. Settings change at block boundaries, so the
-    // smoothers ramp for 15 ms (where modules step sample by sample) and then settle.
-    Orvik cached, reference;
-    for (auto* processor : { &cached, &reference })
+    // One processor runs its modules over whole chunks, keeps its coefficients while their inputs stay the
+    // same and reads its parameters only after a change; the reference is handed one sample per block and
+    // forgets all of that before every sample, which is the plain per-sample arithmetic. Settings change
+    // between blocks: in blocks of 1024 samples, once per block, so the smoothers ramp for 15 ms (where
+    // modules step sample by sample) and settle; in runs of blocks of 8 and of 1 sample, every 200 samples,
+    // so new targets arrive while earlier ramps still run and modules switch on and off between calls.
+    struct Case
     {
-        switchOnAllModules (*processor);
-        for (int module = 0; module < moduleCount; ++module)
-            setReal (*processor, ParameterIndex::mix (module), 100.0f);
-        prepare (*processor);
-    }
+        int blockSize;
+        int samplesPerChange;
+    };
+    const Case cases[] { { 1024, 1024 }, { 8, 200 }, { 1, 200 } };
 
     const std::vector<std::vector<std::pair<const char*, float>>> changes {
         {},
@@ -301,27 +301,46 @@ TEST (ProcessingFrame, ChunksAndCachedCoefficientsGiveExactlyThePerSampleArithme
         { { "PUNCHFORGE DRIVE", 100 }, { "PUNCHFORGE ATTACK", 0.1f }, { "PUNCHFORGE RELEASE", 300 }, { "SHAPER", 2 } },
         { { "BITGNAW BITS", 3 }, { "BITGNAW MIX HP", 100 }, { "BLAZZER HEAT", 100 }, { "BLAZZER SAT", 5 }, { "OUTPUT", -90 } },
         { { "OUTPUT", 6 }, { "TONUS", -100 }, { "FOGGO DECAY", 8 }, { "BLAZZER COMP", 0 }, { "NOISE TONE", 0 } },
+        { { "DUOVOX ON", 0 }, { "NOISE MIX", 30 }, { "DRIFTER WOW", 80 }, { "MONO", 1 } },
+        { { "DUOVOX ON", 1 }, { "FOGGO ON", 0 }, { "DRIFTER MIX", 0 }, { "FX AMOUNT", 60 }, { "TEXTURE", 3 } },
+        { { "FOGGO ON", 1 }, { "BLAZZER ON", 0 }, { "PUNCHFORGE MIX", 50 }, { "MONO", 0 }, { "SHAPER", 4 } },
+        { { "BLAZZER ON", 1 }, { "DRIFTER MIX", 100 }, { "BITGNAW ON", 0 }, { "OUTPUT", -3 } },
+        { { "BITGNAW ON", 1 }, { "NOISE ON", 0 }, { "FX AMOUNT", 100 } },
+        { { "NOISE ON", 1 } },
     };
 
-    juce::MidiBuffer midi;
-    for (const auto& change : changes)
+    for (const auto& testCase : cases)
     {
-        for (const auto& [id, value] : change)
+        SCOPED_TRACE (testing::Message() << "blocks of " << testCase.blockSize);
+        Orvik cached, reference;
+        for (auto* processor : { &cached, &reference })
         {
-            setReal (cached, id, value);
-            setReal (reference, id, value);
+            switchOnAllModules (*processor);
+            for (int module = 0; module < moduleCount; ++module)
+                setReal (*processor, ParameterIndex::mix (module), 100.0f);
+            prepare (*processor, 48000.0, testCase.blockSize);
         }
 
-        auto cachedBlock = makeTestSignal (1024);
-        auto referenceBlock = cachedBlock;
-        cached.processBlock (cachedBlock, midi);
-        for (int n = 0; n < referenceBlock.getNumSamples(); ++n)
+        juce::MidiBuffer midi;
+        for (const auto& change : changes)
         {
-            reference.forgetCoefficients();
-            juce::AudioBuffer<float> oneSample (referenceBlock.getArrayOfWritePointers(), 2, n, 1);
-            reference.processBlock (oneSample, midi);
+            for (const auto& [id, value] : change)
+            {
+                setReal (cached, id, value);
+                setReal (reference, id, value);
+            }
+
+            auto cachedRun = makeTestSignal (testCase.samplesPerChange);
+            auto referenceRun = cachedRun;
+            processInBlocks (cached, cachedRun, testCase.blockSize);
+            for (int n = 0; n < referenceRun.getNumSamples(); ++n)
+            {
+                reference.forgetCoefficients();
+                juce::AudioBuffer<float> oneSample (referenceRun.getArrayOfWritePointers(), 2, n, 1);
+                reference.processBlock (oneSample, midi);
+            }
+            expectBuffersEqual (cachedRun, referenceRun);
         }
-        expectBuffersEqual (cachedBlock, referenceBlock);
     }
 }
 
