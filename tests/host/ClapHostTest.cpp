@@ -406,6 +406,23 @@ TEST (ClapHost, HostileHostGetsRefusals)
     EXPECT_EQ (plugin.value (idOf ("OUTPUT")), outputBefore);
     EXPECT_EQ (plugin.value (idOf ("FOGGO ON")), 0.0);
     EXPECT_EQ (plugin.value (idOf ("DUOVOX ON")), 1.0) << "an event past the block's end applies at its end";
+
+    // reset clears the reverb's tail on the audio thread, without allocating: silence in, silence out.
+    InputEvents reverb;
+    reverb.add (0, idOf ("FOGGO ON"), 1.0);
+    reverb.add (0, idOf ("FOGGO MIX"), 100.0);
+    plugin.process (left.data(), right.data(), 256, &reverb);
+    allocation_counter::reset();
+    allocation_counter::enable (true);
+    plugin.plugin->reset (plugin.plugin);
+    allocation_counter::enable (false);
+    EXPECT_EQ (allocation_counter::count(), 0);
+    std::fill (left.begin(), left.end(), 0.0f);
+    std::fill (right.begin(), right.end(), 0.0f);
+    plugin.process (left.data(), right.data(), 256);
+    EXPECT_EQ (*std::max_element (left.begin(), left.end()), 0.0f);
+    EXPECT_EQ (*std::min_element (right.begin(), right.end()), 0.0f);
+
     plugin.plugin->stop_processing (plugin.plugin);
     plugin.plugin->deactivate (plugin.plugin);
     plugin.plugin->deactivate (plugin.plugin);

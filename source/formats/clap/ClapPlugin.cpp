@@ -214,11 +214,22 @@ namespace
             return true;
         }
 
-        // Clears the signal state as a new prepare does, keeping the parameters.
-        void reset()
+        // Clears every module's delay lines, filters and envelopes, keeping the parameters; on the audio
+        // thread, so nothing is prepared or allocated anew.
+        void reset() noexcept
         {
-            if (active)
-                processor->prepareToPlay (processor->getSampleRate(), processor->getBlockSize());
+            if (! active)
+                return;
+            auto& p = *processor;
+            p.duovox.clearSignalState();
+            p.noise.clearSignalState();
+            p.drifter.clearSignalState();
+            p.foggo.clearSignalState();
+            p.punchforge.clearSignalState();
+            p.bitgnaw.clearSignalState();
+            p.blazzer.clearSignalState();
+            p.tonusLowLeft = 0.0f;
+            p.tonusLowRight = 0.0f;
         }
 
         int indexOfId (clap_id id) const
