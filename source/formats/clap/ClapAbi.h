@@ -1,6 +1,6 @@
 #pragma once
 
-// The part of the CLAP 1.x C ABI that ORVIK's entry point and its test host use. The structures' members, their
+// The subset of the CLAP 1.x C ABI that ORVIK's entry point and its test host use. The structures' members, their
 // order and types, and the id strings must be exactly the ABI's; everything else here is written for this
 // plug-in.
 
