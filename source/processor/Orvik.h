@@ -86,6 +86,10 @@ public:
     std::vector<std::atomic<float>*> rawParameterValues;
     std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, ParameterIndex::count> smoothers;
 
+    // For a caller that stores into rawParameterValues itself, past the parameter tree (the CLAP entry point's
+    // host events): the next block reads the values again. Safe on the audio thread.
+    void noteParameterValuesChanged() noexcept { parameterChange.raised.store (true, std::memory_order_release); }
+
     // Makes every cached coefficient of the frame and the modules be computed afresh on the next sample, and
     // the parameters be read again, as though they had changed.
     void forgetCoefficients() noexcept;

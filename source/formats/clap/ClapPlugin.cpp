@@ -258,6 +258,7 @@ namespace
                 return;
             parameter.setValue (normalised);
             values[(size_t) index].store (parameter.convertFrom0to1 (parameter.getValue()));
+            processor->noteParameterValuesChanged();
             listenersLag[(size_t) index].store (true);
             anyListenerLags.store (true);
         }
@@ -365,6 +366,7 @@ namespace
         {
             auto& parameter = *parameters[(size_t) index];
             values[(size_t) index].store (parameter.convertFrom0to1 (parameter.getValue()));
+            processor->noteParameterValuesChanged();
             if (! hostValueEcho && ! restoringState)
                 queueChange ({ CLAP_EVENT_PARAM_VALUE, index, parameter.getValue() });
         }
