@@ -2,8 +2,8 @@
 # CI check of the Debian package (as root): builds it with tools/package-deb.sh, runs lintian on it (any
 # error fails, and so does a binary lintian finds unhardened), installs it with apt, renders the demo loop
 # through the installed VST3 with orvik-render and checks that the build tree's VST3, the one the tests checked,
-# renders the same samples, finds the installed LV2 with lv2ls (all with HOME at an empty folder, so nothing of
-# the user's is used), removes it and checks that no file it installed is left. The package, and whatever apt installed with it,
+# renders the same samples, finds the installed LV2 with lv2ls, has qtractor's scanner load the installed CLAP
+# (all with HOME at an empty folder, so nothing of the user's is used), removes it and checks that no file it installed is left. The package, and whatever apt installed with it,
 # is removed again whatever happens. Step output goes to out/package-check.log; prints one summary line.
 set -uo pipefail
 
@@ -103,8 +103,8 @@ trap 'reason="interrupted"; exit 1' INT TERM
 [[ $(id -u) -eq 0 ]] || fail "must run as root (it installs and removes the package)"
 is_present && fail "$name is installed already; remove it first so the check can leave the machine as it was"
 
-step "tools needed by the check" bash "$root/tools/ensure-packages.sh" lintian lilv-utils ||
-    fail "cannot install lintian and lilv-utils"
+step "tools needed by the check" bash "$root/tools/ensure-packages.sh" lintian lilv-utils qtractor ||
+    fail "cannot install lintian, lilv-utils and qtractor"
 
 deb="$(bash "$root/tools/package-deb.sh" --print-path)" || fail "cannot tell the package path"
 step "build the package" bash "$root/tools/package-deb.sh" || fail "the package did not build"
@@ -149,6 +149,12 @@ grep -qxF "$lv2_uri" <(sed -n '/^=== find the installed LV2$/,/^===/p' "$log") |
 step "read the installed LV2's data" env HOME="$work/home" LV2_PATH=/usr/lib/lv2 lv2info "$lv2_uri" ||
     fail "lv2info cannot read $lv2_uri"
 summary+=("lv2ls lists $lv2_uri")
+
+# Debian's qtractor looks for CLAP modules in /usr/lib/clap among other folders; its scanner must load this one.
+clap_module="/usr/lib/clap/KOBU Orvik.clap"
+step "scan the installed CLAP" env HOME="$work/home" bash "$root/tools/clap-scan-check.sh" "$clap_module" ||
+    fail "qtractor's scanner does not load $clap_module"
+summary+=("qtractor's scanner loads $clap_module")
 
 step "remove" env DEBIAN_FRONTEND=noninteractive apt-get remove -y "$name" || fail "apt-get could not remove the package"
 is_present && fail "$name is still known to dpkg after apt-get remove"

@@ -42,7 +42,7 @@ export CCACHE_BASEDIR="$root"
 mkdir -p "$plugin_build/home"
 HOME="$plugin_build/home" cmake -S "$root" -B "$plugin_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DORVIK_PLUGIN_HOSTING=OFF -DORVIK_TESTS=OFF -DORVIK_BENCHMARKS=OFF >/dev/null
-cmake --build "$plugin_build" --target Orvik_VST3 Orvik_LV2 Orvik_Standalone
+cmake --build "$plugin_build" --target Orvik_VST3 Orvik_LV2 Orvik_CLAP Orvik_Standalone
 # orvik-render is a host by design: it renders through the installed VST3 as a DAW would.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target orvik-render
@@ -53,11 +53,12 @@ doc="$stage/usr/share/doc/$name"
 
 umask 022
 rm -rf "$stage"
-mkdir -p "$stage/DEBIAN" "$stage/usr/bin" "$stage/usr/lib/vst3" "$stage/usr/lib/lv2" "$doc" \
+mkdir -p "$stage/DEBIAN" "$stage/usr/bin" "$stage/usr/lib/vst3" "$stage/usr/lib/lv2" "$stage/usr/lib/clap" "$doc" \
          "$stage/usr/share/applications" "$stage/usr/share/icons/hicolor/256x256/apps" "$stage/usr/share/man/man1"
 
 cp -R "$artefacts/VST3/KOBU Orvik.vst3" "$stage/usr/lib/vst3/"
 cp -R "$artefacts/LV2/KOBU Orvik.lv2" "$stage/usr/lib/lv2/"
+cp "$artefacts/CLAP/KOBU Orvik.clap" "$stage/usr/lib/clap/"
 cp "$artefacts/Standalone/KOBU Orvik" "$stage/usr/bin/kobu-orvik"
 cp "$build/tools/render/orvik-render" "$stage/usr/bin/orvik-render"
 cp "$packaging/kobu-orvik.desktop" "$stage/usr/share/applications/"
@@ -73,10 +74,10 @@ find "$stage" -type f -exec chmod 0644 {} +
 chmod 0755 "$stage/usr/bin/"*
 
 # The plug-ins are shared objects loaded by hosts; the build leaves their symbols and build notes in.
-binaries=("$stage/usr/bin/kobu-orvik" "$stage/usr/bin/orvik-render")
+binaries=("$stage/usr/bin/kobu-orvik" "$stage/usr/bin/orvik-render" "$stage/usr/lib/clap/KOBU Orvik.clap")
 while IFS= read -r -d '' module; do binaries+=("$module"); done \
     < <(find "$stage/usr/lib/vst3" "$stage/usr/lib/lv2" -type f -name '*.so' -print0)
-((${#binaries[@]} == 4)) || { echo "package-deb: expected one .so in each plug-in bundle" >&2; exit 1; }
+((${#binaries[@]} == 5)) || { echo "package-deb: expected one .so in each plug-in bundle" >&2; exit 1; }
 strip --strip-unneeded --remove-section=.comment --remove-section=.note "${binaries[@]}"
 
 # dpkg-shlibdeps reads the package's name from a debian/control, which this package has none of.
