@@ -1,11 +1,12 @@
 // Loads the Windows "KOBU Orvik.vst3" as a host does and checks it against the Linux build's output.
-// Usage: orvik-windows-host-test <module DLL> <input WAV> <reference folder> <pictures folder> <artefact folder>
+// Usage: orvik-windows-host-test <module DLL> <input WAV> <reference folder> <pictures folder> <artefact folder> [<CLAP module>]
 //        orvik-windows-host-test --report-display-scale <module DLL>   (prints what JUCE sees of the display's DPI)
 // The reference folder holds the Linux renders of every preset ("00 Init Preset.wav", "01 ...").
 
 #include "AudioFiles.h"
 #include "HostedRender.h"
 #include "ScreenPictures.h"
+#include "formats/clap/ClapAbi.h"
 #include "presets/FactoryPresets.h"
 
 #include <windows.h>
@@ -206,6 +207,110 @@ namespace
             expect (linux.differingSamples == 0, name + ": " + describe (linux, 2 * length, "the Linux render"));
         }
         std::printf ("%d of %d presets bit-identical to Linux\n", identical, number);
+    }
+
+    // Loads the Windows CLAP module as a CLAP host does, restores a preset's state into it and renders the input
+    // in blocks of 512: the same samples as the processor in this process.
+    void checkClapModule (const juce::String& clapPath, const juce::File& inputFile)
+    {
+        auto* library = LoadLibraryW (clapPath.toWideCharPointer());
+        expect (library != nullptr, "the CLAP module loads: " + clapPath);
+        if (library == nullptr)
+            return;
+        const auto* entry = reinterpret_cast<const clap_plugin_entry_t*> (GetProcAddress (library, "clap_entry"));
+        expect (entry != nullptr, "the CLAP module exports clap_entry");
+        if (entry == nullptr || ! entry->init (clapPath.toRawUTF8()))
+        {
+            expect (false, "clap_entry's init");
+            return;
+        }
+
+        const auto* factory = static_cast<const clap_plugin_factory_t*> (entry->get_factory (CLAP_PLUGIN_FACTORY_ID));
+        expect (factory != nullptr && factory->get_plugin_count (factory) == 1, "one CLAP plug-in in the factory");
+        const auto* descriptor = factory != nullptr ? factory->get_plugin_descriptor (factory, 0) : nullptr;
+        if (descriptor == nullptr)
+        {
+            entry->deinit();
+            return;
+        }
+        expect (juce::String (descriptor->id) == "audio.kobu.orvik", "CLAP id " + quoted (descriptor->id));
+        expect (juce::String (descriptor->name) == "KOBU Orvik", "CLAP name " + quoted (descriptor->name));
+        expect (juce::String (descriptor->version) == ORVIK_VERSION, "CLAP version " + quoted (descriptor->version));
+
+        clap_host_t host {};
+        host.clap_version = orvikClapVersion;
+        host.name = "orvik-windows-host-test";
+        host.vendor = "KOBU Audio";
+        host.url = "https://kobu.audio";
+        host.version = ORVIK_VERSION;
+        host.get_extension = [] (const clap_host_t*, const char*) -> const void* { return nullptr; };
+        host.request_restart = [] (const clap_host_t*) {};
+        host.request_process = [] (const clap_host_t*) {};
+        host.request_callback = [] (const clap_host_t*) {};
+        const auto* plugin = factory->create_plugin (factory, &host, descriptor->id);
+        expect (plugin != nullptr && plugin->init (plugin), "the CLAP plug-in is created and initialised");
+        if (plugin == nullptr)
+        {
+            entry->deinit();
+            return;
+        }
+
+        const juce::String presetName ("14: Burnt Chrome");
+        Orvik model;
+        applyFactoryPreset (model, findFactoryPreset (presetName));
+        juce::MemoryBlock state;
+        model.getStateInformation (state);
+        struct Reader { const juce::MemoryBlock& data; size_t position = 0; } reader { state };
+        const clap_istream_t stream { &reader, [] (const clap_istream_t* s, void* buffer, uint64_t size) -> int64_t {
+            auto& r = *static_cast<Reader*> (s->ctx);
+            const auto count = std::min ((size_t) size, r.data.getSize() - r.position);
+            std::memcpy (buffer, static_cast<const char*> (r.data.getData()) + r.position, count);
+            r.position += count;
+            return (int64_t) count;
+        } };
+        const auto* stateExtension = static_cast<const clap_plugin_state_t*> (plugin->get_extension (plugin, CLAP_EXT_STATE));
+        expect (stateExtension != nullptr && stateExtension->load (plugin, &stream), "the CLAP plug-in takes a state");
+
+        LoadedAudio input;
+        juce::String error;
+        expect (readAudioFile (inputFile, input, error), error);
+        constexpr int blockSize = 512;
+        const int length = input.samples.getNumSamples() - input.samples.getNumSamples() % blockSize;
+        expect (plugin->activate (plugin, 48000.0, 1, blockSize) && plugin->start_processing (plugin), "the CLAP plug-in activates");
+
+        juce::AudioBuffer<float> output (2, length);
+        const clap_input_events_t noEvents { nullptr, [] (const clap_input_events_t*) { return 0u; },
+                                             [] (const clap_input_events_t*, uint32_t) -> const clap_event_header_t* { return nullptr; } };
+        const clap_output_events_t ignoredEvents { nullptr, [] (const clap_output_events_t*, const clap_event_header_t*) { return true; } };
+        for (int start = 0; start < length; start += blockSize)
+        {
+            float* in[2] = { input.samples.getWritePointer (0, start), input.samples.getWritePointer (1, start) };
+            float* out[2] = { output.getWritePointer (0, start), output.getWritePointer (1, start) };
+            const clap_audio_buffer_t inputs { in, nullptr, 2, 0, 0 };
+            clap_audio_buffer_t outputs { out, nullptr, 2, 0, 0 };
+            clap_process_t process {};
+            process.steady_time = start;
+            process.frames_count = (uint32_t) blockSize;
+            process.audio_inputs = &inputs;
+            process.audio_outputs = &outputs;
+            process.audio_inputs_count = 1;
+            process.audio_outputs_count = 1;
+            process.in_events = &noEvents;
+            process.out_events = &ignoredEvents;
+            if (plugin->process (plugin, &process) == CLAP_PROCESS_ERROR)
+            {
+                expect (false, "the CLAP plug-in processes a block");
+                break;
+            }
+        }
+        plugin->stop_processing (plugin);
+        plugin->deactivate (plugin);
+        plugin->destroy (plugin);
+        entry->deinit();
+
+        const auto difference = compare (output, renderInProcess (model, input.samples, length, blockSize));
+        std::printf ("CLAP module: %s %s\n", presetName.toRawUTF8(), describe (difference, 2 * length, "the in-process processor").toRawUTF8());
+        expect (difference.differingSamples == 0, "CLAP " + presetName + ": " + describe (difference, 2 * length, "the in-process processor"));
     }
 
     juce::AudioBuffer<float> renderBlocks (juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& input)
@@ -510,9 +615,9 @@ int main (int argc, char* argv[])
         return failures == 0 ? 0 : 1;
     }
 
-    if (argc != 6)
+    if (argc != 6 && argc != 7)
     {
-        std::printf ("usage: %s <module DLL> <input WAV> <reference folder> <pictures folder> <artefact folder>\n", argv[0]);
+        std::printf ("usage: %s <module DLL> <input WAV> <reference folder> <pictures folder> <artefact folder> [<CLAP module>]\n", argv[0]);
         return 2;
     }
 
@@ -530,6 +635,8 @@ int main (int argc, char* argv[])
     checkAudioAgainstLinux (modulePath, inputFile, referenceFolder, artefactFolder);
     checkStateRoundTrip (modulePath, inputFile);
     checkPictures (modulePath, pictureFolder, artefactFolder);
+    if (argc == 7)
+        checkClapModule (juce::String (argv[6]), inputFile);
 
     std::printf (failures == 0 ? "all checks passed\n" : "%d checks failed\n", failures);
     return failures == 0 ? 0 : 1;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds ORVIK for 64-bit Windows (tools/windows/cross-build.sh) and tests it under Wine: a Windows test
-# host loads the module as a DAW does and compares its audio with the Linux build's, and orvik-render.exe
+# host loads the VST3 module as a DAW does and compares its audio with the Linux build's, loads the CLAP module as
+# a CLAP host does and compares its audio with the processor's, and orvik-render.exe
 # renders as on Linux and refuses bad input as on Linux.
 set -euo pipefail
 
@@ -15,29 +16,42 @@ bundle="$build/plugin/Orvik_artefacts/Release/VST3/KOBU Orvik.vst3"
 module="$bundle/Contents/x86_64-win/KOBU Orvik.vst3"
 host="$build/plugin/tests/windows/orvik-windows-host-test.exe"
 
-log "checking the module's exports and imports"
-objdump_text="$(x86_64-w64-mingw32-objdump -p "$module")"
-for entry in GetPluginFactory InitDll ExitDll; do
-    grep -Eq "^\s+\[\s*[0-9]+\] $entry\$" <<< "$objdump_text" || { echo "missing export $entry" >&2; exit 1; }
-done
-# Only DLLs that every Windows installation ships: the C++ runtime, libgcc, winpthread and the image
-# libraries are linked in statically.
+clap_module="$build/plugin/Orvik_artefacts/Release/CLAP/KOBU Orvik.clap"
+
+# Each module exports its format's entry points, depends only on DLLs that every Windows installation ships (the
+# C++ runtime, libgcc, winpthread and the image libraries are linked in statically) and is stripped.
 system_dlls='^(advapi32|comdlg32|dxgi|gdi32|imm32|kernel32|msvcrt|ole32|oleaut32|shell32|shlwapi|user32|version|wininet|winmm|ws2_32|wsock32|d2d1|dwrite|opengl32|setupapi|crypt32|uxtheme|dwmapi)\.dll$'
-while read -r dll; do
-    grep -Eiq "$system_dlls" <<< "$dll" || { echo "the module depends on $dll, which Windows does not ship" >&2; exit 1; }
-done < <(sed -n 's/^\s*DLL Name: //p' <<< "$objdump_text")
-x86_64-w64-mingw32-objdump -h "$module" | grep -q '\.debug' && { echo "the release module is not stripped" >&2; exit 1; }
+check_module() {
+    local file="$1" entry dll objdump_text
+    shift
+    objdump_text="$(x86_64-w64-mingw32-objdump -p "$file")"
+    for entry in "$@"; do
+        grep -Eq "^\s+\[\s*[0-9]+\] $entry\$" <<< "$objdump_text" || { echo "$(basename "$file"): missing export $entry" >&2; exit 1; }
+    done
+    while read -r dll; do
+        grep -Eiq "$system_dlls" <<< "$dll" || { echo "$(basename "$file") depends on $dll, which Windows does not ship" >&2; exit 1; }
+    done < <(sed -n 's/^\s*DLL Name: //p' <<< "$objdump_text")
+    if grep -q '\.debug' <<< "$(x86_64-w64-mingw32-objdump -h "$file")"; then
+        echo "$(basename "$file") is not stripped" >&2
+        exit 1
+    fi
+}
+log "checking the modules' exports and imports"
+check_module "$module" GetPluginFactory InitDll ExitDll
+check_module "$clap_module" clap_entry
 
 # Windows shows a file's version information in its properties and in installers' lists; the Standalone
 # also carries the application icon for its window, taskbar button and Start-menu entry.
 version="$(sed -nE 's/^project\([A-Za-z_]+ +VERSION +([0-9][0-9.]*).*/\1/p' "$root/CMakeLists.txt")"
 standalone="$build/plugin/Orvik_artefacts/Release/Standalone/KOBU Orvik.exe"
-for binary in "$module" "$standalone" "$build/plugin/tools/render/orvik-render.exe"; do
+for binary in "$module" "$clap_module" "$standalone" "$build/plugin/tools/render/orvik-render.exe"; do
     resources="$(x86_64-w64-mingw32-windres -i "$binary" -O rc)"
     grep -q "VALUE \"ProductVersion\", \"$version" <<< "$resources" \
         || { echo "$(basename "$binary") has no version information for $version" >&2; exit 1; }
 done
-x86_64-w64-mingw32-windres -i "$standalone" -O rc | grep -q RT_ICON || { echo "the Standalone has no icon" >&2; exit 1; }
+# Read whole before searching: grep -q would stop reading at the first match, and the pipe would fail.
+resources="$(x86_64-w64-mingw32-windres -i "$standalone" -O rc)"
+grep -q RT_ICON <<< "$resources" || { echo "the Standalone has no icon" >&2; exit 1; }
 
 # The reference: the Linux build renders every preset with orvik-render. Its input is a Linux-made
 # file too (the built-in demo loop at the default settings), so both sides read the same bits. The renderer
@@ -81,5 +95,5 @@ xvfb-run -a -s "-screen 0 2700x1400x24" bash -c '
     bash "$ORVIK_ROOT/tools/windows/render-check.sh" "$ORVIK_RENDER_EXE" "$ORVIK_BUNDLE" "$2" "$ORVIK_RENDER_CHECK_REFERENCE" \
         "$5/render-check" || status=1
     wineserver -w
-    exit $status' "$host" "$module" "$audio/input.wav" "$audio/linux" "$root/resources" "$audio/windows"
+    exit $status' "$host" "$module" "$audio/input.wav" "$audio/linux" "$root/resources" "$audio/windows" "$clap_module"
 log "Windows module: $bundle"

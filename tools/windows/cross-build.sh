@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Cross-builds ORVIK for 64-bit Windows with MinGW-w64 on Debian 12: the VST3 bundle "KOBU Orvik.vst3", the
-# Standalone "KOBU Orvik.exe", orvik-render.exe and the Windows test host, or only the targets named.
+# Cross-builds ORVIK for 64-bit Windows with MinGW-w64 on Debian 12: the VST3 bundle "KOBU Orvik.vst3", the CLAP
+# module "KOBU Orvik.clap", the Standalone "KOBU Orvik.exe", orvik-render.exe and the Windows test host, or only
+# the targets named.
 # Everything lands in build-win/ (or $ORVIK_WINDOWS_BUILD_DIR); a second run reuses what is there.
 # Usage: tools/windows/cross-build.sh [TARGET...]
 set -euo pipefail
@@ -11,7 +12,7 @@ toolchain="$root/cmake/mingw-w64-x86_64.cmake"
 juce_dir=/usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5
 mkdir -p "$build"
 targets=("$@")
-((${#targets[@]})) || targets=(Orvik_VST3 Orvik_Standalone orvik-render orvik-windows-host-test)
+((${#targets[@]})) || targets=(Orvik_VST3 Orvik_CLAP Orvik_Standalone orvik-render orvik-windows-host-test)
 
 source "$root/tools/windows/common.sh"
 

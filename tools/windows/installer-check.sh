@@ -66,6 +66,7 @@ passed "fresh 64-bit Wine prefix"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\KOBU Orvik'
 programs="$prefix64/drive_c/Program Files/KOBU/Orvik"
 bundle="$prefix64/drive_c/Program Files/Common Files/VST3/KOBU Orvik.vst3"
+clap="$prefix64/drive_c/Program Files/Common Files/CLAP/KOBU Orvik.clap"
 module_windows='C:\Program Files\Common Files\VST3\KOBU Orvik.vst3\Contents\x86_64-win\KOBU Orvik.vst3'
 shortcut="$prefix64/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/KOBU Orvik.lnk"
 
@@ -78,7 +79,7 @@ install_silently() {
 # The files in the 64-bit folders and the uninstall entry in the 64-bit registry view.
 check_installed() {
     local file
-    for file in "$bundle/Contents/x86_64-win/KOBU Orvik.vst3" "$programs/KOBU Orvik.exe" "$programs/orvik-render.exe" \
+    for file in "$bundle/Contents/x86_64-win/KOBU Orvik.vst3" "$clap" "$programs/KOBU Orvik.exe" "$programs/orvik-render.exe" \
                 "$programs/ReadMe.txt" "$programs/License.txt" "$programs/Uninstall.exe" "$shortcut"; do
         [[ -f "$file" ]] || fail "$1: ${file#"$prefix64/drive_c/"} is not installed"
     done
@@ -123,12 +124,13 @@ passed "user preset and settings placed"
 
 mapfile -t arguments < <(winepath -w "$input" "$references" "$pictures" "$artefacts/windows" | tr -d '\r')
 status=0
-timeout 600 wine "$host" "$module_windows" "${arguments[@]}" > "$artefacts/host-test.log" 2>&1 || status=$?
+timeout 600 wine "$host" "$module_windows" "${arguments[@]}" 'C:\Program Files\Common Files\CLAP\KOBU Orvik.clap' \
+    > "$artefacts/host-test.log" 2>&1 || status=$?
 if ((status != 0)) || ! grep -q "all checks passed" "$artefacts/host-test.log"; then
     tail -n 30 "$artefacts/host-test.log" >&2
     fail "the test host on the installed module ended with code $status (log: $artefacts/host-test.log)"
 fi
-passed "installed module renders as on Linux"
+passed "installed VST3 renders as on Linux, installed CLAP as the processor"
 
 # orvik-render.exe finds the bundle by itself (the installed one, or the one beside it in the zip archive) and
 # writes the Linux renderer's bytes.
@@ -177,6 +179,7 @@ wine 'C:\Program Files\KOBU\Orvik\Uninstall.exe' /S > /dev/null 2>&1 || status=$
 timeout 120 wineserver -w || fail "uninstallation: the uninstaller did not finish within 120 s"
 [[ ! -e "$prefix64/drive_c/Program Files/KOBU" ]] || fail "uninstallation: left in C:\\Program Files\\KOBU: $(find "$prefix64/drive_c/Program Files/KOBU" -mindepth 1 -printf '%P  ')"
 [[ ! -e "$bundle" ]] || fail "uninstallation: the VST3 bundle is left"
+[[ ! -e "$clap" ]] || fail "uninstallation: the CLAP module is left"
 [[ ! -e "$shortcut" ]] || fail "uninstallation: the Start menu shortcut is left"
 ! wine reg query "$key" /reg:64 > /dev/null 2>&1 || fail "uninstallation: the uninstall entry is left"
 sha256sum --quiet -c <<< "$user_sums" > /dev/null 2>&1 || fail "uninstallation: the user's presets or settings changed or went"
@@ -186,7 +189,7 @@ passed "silent uninstallation"
 portable="$prefix64/drive_c/users/Public/KOBU Orvik portable"
 rm -rf "$portable" && mkdir -p "$portable"
 unzip -q "$zip" -d "$portable" || fail "zip archive: it does not unpack"
-for file in "KOBU Orvik.vst3/Contents/x86_64-win/KOBU Orvik.vst3" "KOBU Orvik.exe" orvik-render.exe ReadMe.txt License.txt; do
+for file in "KOBU Orvik.vst3/Contents/x86_64-win/KOBU Orvik.vst3" "KOBU Orvik.clap" "KOBU Orvik.exe" orvik-render.exe ReadMe.txt License.txt; do
     [[ -f "$portable/$file" ]] || fail "zip archive: no $file"
 done
 check_render "zip archive" 'C:\users\Public\KOBU Orvik portable\orvik-render.exe' portable-render

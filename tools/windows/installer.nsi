@@ -1,7 +1,9 @@
-# Windows installer for KOBU Orvik: the VST3 bundle into the common VST3 folder, the Standalone application and
-# the command-line renderer into a programs folder, with an uninstaller registered in Apps & Features.
+# Windows installer for KOBU Orvik: the VST3 bundle into the common VST3 folder, the CLAP module into the common
+# CLAP folder, the Standalone application and the command-line renderer into a programs folder, with an
+# uninstaller registered in Apps & Features.
 # makensis -V2 -DVERSION=<x.y.z> -DSTAGE=<stage folder> -DICON=<.ico> -DOUTFILE=<setup.exe> installer.nsi
-# The stage folder holds "KOBU Orvik.vst3\", "KOBU Orvik.exe", "orvik-render.exe", "ReadMe.txt" and "License.txt".
+# The stage folder holds "KOBU Orvik.vst3\", "KOBU Orvik.clap", "KOBU Orvik.exe", "orvik-render.exe", "ReadMe.txt"
+# and "License.txt".
 
 # Any warning fails the build. One to know of: an output file named plainly "setup.exe" is warned about, since
 # Windows applies compatibility shims to that name.
@@ -25,6 +27,7 @@ RequestExecutionLevel admin
 !define PUBLISHER "KOBU Audio"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\KOBU Orvik"
 !define BUNDLE "$COMMONFILES64\VST3\KOBU Orvik.vst3"
+!define CLAP_FOLDER "$COMMONFILES64\CLAP"
 !define SHORTCUT "$SMPROGRAMS\KOBU Orvik.lnk"
 
 Name "${PRODUCT} ${VERSION}"
@@ -115,6 +118,11 @@ Section "VST3 plug-in" SectionVst3
     ${EndIf}
 SectionEnd
 
+Section "CLAP plug-in" SectionClap
+    SetOutPath "${CLAP_FOLDER}"
+    File "${STAGE}/KOBU Orvik.clap"
+SectionEnd
+
 Section "Standalone application" SectionStandalone
     SetShellVarContext all
     SetOutPath "$INSTDIR"
@@ -135,6 +143,13 @@ Section "-Registration"
         ${GetSize} "${BUNDLE}" "/S=0K" $3 $1 $2
     ${EndIf}
     IntOp $0 $0 + $3
+    ${If} ${FileExists} "${CLAP_FOLDER}\KOBU Orvik.clap"
+        FileOpen $4 "${CLAP_FOLDER}\KOBU Orvik.clap" r
+        FileSeek $4 0 END $3
+        FileClose $4
+        IntOp $3 $3 / 1024
+        IntOp $0 $0 + $3
+    ${EndIf}
 
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -151,6 +166,7 @@ SectionEnd
 
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
     !insertmacro MUI_DESCRIPTION_TEXT ${SectionVst3} "The plug-in for VST3 hosts, in the common VST3 folder."
+    !insertmacro MUI_DESCRIPTION_TEXT ${SectionClap} "The plug-in for CLAP hosts, in the common CLAP folder."
     !insertmacro MUI_DESCRIPTION_TEXT ${SectionStandalone} "ORVIK as an application of its own, with a Start menu entry."
     !insertmacro MUI_DESCRIPTION_TEXT ${SectionRenderer} "orvik-render, which renders audio files through the plug-in from the command line."
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
@@ -162,6 +178,8 @@ Section "Uninstall"
     SetShellVarContext all
     Delete "${SHORTCUT}"
     RMDir /r "${BUNDLE}"
+    Delete "${CLAP_FOLDER}\KOBU Orvik.clap"
+    RMDir "${CLAP_FOLDER}"
     Delete "$INSTDIR\KOBU Orvik.exe"
     Delete "$INSTDIR\orvik-render.exe"
     Delete "$INSTDIR\ReadMe.txt"

@@ -2,7 +2,7 @@
 # Makes the Windows release from the cross build (tools/windows/cross-build.sh, run here for what is missing):
 #   out/KOBU-Orvik-<version>-win64-setup.exe   the installer (tools/windows/installer.nsi, built with makensis)
 #   out/KOBU-Orvik-<version>-win64.zip         the portable archive
-# Both hold the VST3 bundle, "KOBU Orvik.exe", orvik-render.exe, ReadMe.txt and License.txt. The version is the
+# Both hold the VST3 bundle, "KOBU Orvik.clap", "KOBU Orvik.exe", orvik-render.exe, ReadMe.txt and License.txt. The version is the
 # project() VERSION of CMakeLists.txt, as for the Debian package. Prints the two paths last.
 set -euo pipefail
 
@@ -14,7 +14,7 @@ version="$(sed -nE 's/^project\([A-Za-z_]+ +VERSION +([0-9][0-9.]*).*/\1/p' "$ro
 [[ -n "$version" ]] || { echo "package: no project() VERSION in CMakeLists.txt" >&2; exit 1; }
 
 bash "$root/tools/ensure-packages.sh" nsis zip
-bash "$root/tools/windows/cross-build.sh" Orvik_VST3 Orvik_Standalone orvik-render
+bash "$root/tools/windows/cross-build.sh" Orvik_VST3 Orvik_CLAP Orvik_Standalone orvik-render
 
 artefacts="$build/plugin/Orvik_artefacts/Release"
 icon="$build/plugin/Orvik_artefacts/JuceLibraryCode/icon.ico"
@@ -23,7 +23,7 @@ rm -rf "$build/package" && mkdir -p "$stage"
 
 log "staging the release files"
 cp -r "$artefacts/VST3/KOBU Orvik.vst3" "$stage/"
-cp "$artefacts/Standalone/KOBU Orvik.exe" "$build/plugin/tools/render/orvik-render.exe" "$stage/"
+cp "$artefacts/CLAP/KOBU Orvik.clap" "$artefacts/Standalone/KOBU Orvik.exe" "$build/plugin/tools/render/orvik-render.exe" "$stage/"
 
 # Windows text: CRLF line ends.
 windows_text() { sed 's/\r*$/\r/'; }
