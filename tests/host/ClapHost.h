@@ -271,7 +271,8 @@ namespace clap_test_host
                     return -1;
                 // Less than asked for now and then, as a host's file stream may give.
                 const auto count = std::min<uint64_t> ({ size, 777, self.bytes.size() - self.position });
-                std::memcpy (buffer, self.bytes.data() + self.position, count);
+                if (count > 0)
+                    std::memcpy (buffer, self.bytes.data() + self.position, count);
                 self.position += count;
                 return self.kind == Kind::reportsMore && count > 0 ? (int64_t) size + 1 : (int64_t) count;
             };

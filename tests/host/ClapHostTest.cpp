@@ -371,7 +371,8 @@ TEST (ClapHost, HostileHostGetsRefusals)
 
     Plugin plugin;
     EXPECT_FALSE (plugin.plugin->init (plugin.plugin)) << "a second init";
-    std::vector<float> left (256, 0.25f), right (256, -0.25f);
+    // One sample more than activated for, so the host can offer a block that is too long.
+    std::vector<float> left (257, 0.25f), right (257, -0.25f);
     EXPECT_EQ (plugin.process (left.data(), right.data(), 256), CLAP_PROCESS_ERROR) << "process before activate";
     EXPECT_FALSE (plugin.plugin->activate (plugin.plugin, std::nan (""), 1, 256));
     EXPECT_FALSE (plugin.plugin->activate (plugin.plugin, 48000.0, 1, 0));
