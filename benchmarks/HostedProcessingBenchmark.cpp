@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "NoiseBlocks.h"
 #include "processor/ParameterLayout.h"
 
 #include <cstdlib>
@@ -12,7 +13,6 @@
 namespace
 {
     constexpr double sampleRate = 48000.0;
-    constexpr int noiseLength = 1 << 16;
 
     struct LoadedBundle
     {
@@ -78,28 +78,7 @@ namespace
         instance.releaseResources();
         instance.prepareToPlay (sampleRate, blockSize);
 
-        juce::AudioBuffer<float> noise (2, noiseLength);
-        juce::Random random (1);
-        for (int channel = 0; channel < 2; ++channel)
-            for (int n = 0; n < noiseLength; ++n)
-                noise.setSample (channel, n, random.nextFloat() * 0.5f - 0.25f);
-
-        int position = 0;
-        for (auto _ : state)
-        {
-            if (position + blockSize > noiseLength)
-                position = 0;
-            for (int channel = 0; channel < 2; ++channel)
-                buffer.copyFrom (channel, 0, noise, channel, position, blockSize);
-            position += blockSize;
-
-            instance.processBlock (buffer, midi);
-            benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        }
-
-        const auto samples = static_cast<double> (state.iterations()) * blockSize;
-        state.counters["ns_per_sample"] = benchmark::Counter (samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-        state.counters["realtime_factor"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
+        runNoiseBlocks (state, blockSize, sampleRate, [&instance] (auto& block, auto& blockMidi) { instance.processBlock (block, blockMidi); });
     }
 
     void hostedOrvik (benchmark::State& state)

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "NoiseBlocks.h"
 #include "processor/Orvik.h"
 
 // Cost of the signal path per block of stereo samples at 48 kHz (512 unless the case names another size), modules at
@@ -9,7 +10,6 @@ namespace
 {
     constexpr double sampleRate = 48000.0;
     constexpr int defaultBlockSize = 512;
-    constexpr int noiseLength = 1 << 16;
 
     void setReal (Orvik& processor, int index, float value)
     {
@@ -22,30 +22,7 @@ namespace
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
         processor.prepareToPlay (sampleRate, blockSize);
 
-        juce::AudioBuffer<float> noise (2, noiseLength);
-        juce::Random random (1);
-        for (int channel = 0; channel < 2; ++channel)
-            for (int n = 0; n < noiseLength; ++n)
-                noise.setSample (channel, n, random.nextFloat() * 0.5f - 0.25f);
-
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::MidiBuffer midi;
-        int position = 0;
-        for (auto _ : state)
-        {
-            if (position + blockSize > noiseLength)
-                position = 0;
-            for (int channel = 0; channel < 2; ++channel)
-                buffer.copyFrom (channel, 0, noise, channel, position, blockSize);
-            position += blockSize;
-
-            processor.processBlock (buffer, midi);
-            benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        }
-
-        const auto samples = static_cast<double> (state.iterations()) * blockSize;
-        state.counters["ns_per_sample"] = benchmark::Counter (samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-        state.counters["realtime_factor"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
+        runNoiseBlocks (state, blockSize, sampleRate, [&processor] (auto& buffer, auto& midi) { processor.processBlock (buffer, midi); });
     }
 
     void masterSectionOnly (benchmark::State& state)

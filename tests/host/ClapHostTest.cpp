@@ -1,3 +1,4 @@
+#include "BusySettings.h"
 #include "ClapHost.h"
 #include "HostedPlugin.h"
 #include "AllocationCounter.h"
@@ -21,16 +22,11 @@ namespace
     }
 
     // Every module on, with non-default knobs and choices, and the master section moved.
-    const std::pair<const char*, float> busySettings[] = {
-        { "DUOVOX ON", 1 }, { "DUOVOX DETUNE", 21 }, { "DUOVOX SPREAD", 80 },
-        { "NOISE ON", 1 }, { "NOISE LEVEL", -18 }, { "TEXTURE", 5 },
-        { "DRIFTER ON", 1 }, { "DRIFTER RANDOM", 70 },
-        { "FOGGO ON", 1 }, { "FOGGO DECAY", 3.8f }, { "FOGGO MIX", 35 },
-        { "PUNCHFORGE ON", 1 }, { "SHAPER", 3 }, { "PUNCHFORGE DRIVE", 66 },
-        { "BITGNAW ON", 1 }, { "BITGNAW BITS", 9 }, { "BITGNAW JITTER", 40 },
-        { "BLAZZER ON", 1 }, { "BLAZZER HEAT", 72 },
-        { "TONUS", -35 }, { "OUTPUT", -3 }, { "FX AMOUNT", 90 },
-    };
+    const auto busySettings = [] {
+        std::vector<std::pair<const char*, float>> settings (std::begin (busyModuleSettings), std::end (busyModuleSettings));
+        settings.insert (settings.end(), { { "TONUS", -35 }, { "OUTPUT", -3 }, { "FX AMOUNT", 90 } });
+        return settings;
+    }();
 
     clap_id idOf (const char* identifier) { return clapParameterId (identifier); }
 

@@ -1,3 +1,4 @@
+#include "BusySettings.h"
 #include "HostedPlugin.h"
 #include "OrvikFixture.h"
 
@@ -72,28 +73,13 @@ TEST (HostedPlugin, LayoutsProgramsLatencyAndTail)
     }
 }
 
-namespace
-{
-    // A busy setting: every module on with non-default knobs and choices.
-    const std::pair<const char*, float> busySettings[] = {
-        { "DUOVOX ON", 1 }, { "DUOVOX DETUNE", 21 }, { "DUOVOX SPREAD", 80 },
-        { "NOISE ON", 1 }, { "NOISE LEVEL", -18 }, { "TEXTURE", 5 },
-        { "DRIFTER ON", 1 }, { "DRIFTER RANDOM", 70 },
-        { "FOGGO ON", 1 }, { "FOGGO DECAY", 3.8f }, { "FOGGO MIX", 35 },
-        { "PUNCHFORGE ON", 1 }, { "SHAPER", 3 }, { "PUNCHFORGE DRIVE", 66 },
-        { "BITGNAW ON", 1 }, { "BITGNAW BITS", 9 }, { "BITGNAW JITTER", 40 },
-        { "BLAZZER ON", 1 }, { "BLAZZER HEAT", 72 },
-        { "TONUS", -35 }, { "OUTPUT", -3 }, { "FX AMOUNT", 90 },
-    };
-}
-
 TEST (HostedPlugin, RendersSampleForSampleLikeTheInProcessProcessor)
 {
     constexpr int blockSize = 256;
     constexpr int numSamples = blockSize * 188;
 
     Orvik reference;
-    for (const auto& [id, value] : busySettings)
+    for (const auto& [id, value] : busyModuleSettings)
         setReal (reference, id, value);
     reference.setRateAndBufferSizeDetails (48000.0, blockSize);
     reference.prepareToPlay (48000.0, blockSize);
@@ -102,7 +88,7 @@ TEST (HostedPlugin, RendersSampleForSampleLikeTheInProcessProcessor)
 
     auto instance = hosted_plugin::load (48000.0, blockSize);
     ASSERT_NE (instance, nullptr);
-    for (const auto& [id, value] : busySettings)
+    for (const auto& [id, value] : busyModuleSettings)
     {
         const int index = reference.parameters.getParameter (id)->getParameterIndex();
         auto* p = instance->getParameters()[index];
