@@ -139,7 +139,7 @@ TEST (ClapHost, ParametersAreTheProcessorsPlusTheBypass)
     EXPECT_FALSE (params.value_to_text (plugin.plugin, 12345u, 0.0, text, sizeof (text)));
 }
 
-TEST (ClapHost, AudioPortsAreStereoWithAMonoInputChoice)
+TEST (ClapHost, PortsTailLatencyAndRenderMode)
 {
     Plugin plugin;
     const auto& ports = plugin.extension<clap_plugin_audio_ports_t> (CLAP_EXT_AUDIO_PORTS);
@@ -178,6 +178,13 @@ TEST (ClapHost, AudioPortsAreStereoWithAMonoInputChoice)
     plugin.plugin->deactivate (plugin.plugin);
     EXPECT_EQ (plugin.extension<clap_plugin_tail_t> (CLAP_EXT_TAIL).get (plugin.plugin), 8u * 48000u);
     EXPECT_EQ (plugin.extension<clap_plugin_latency_t> (CLAP_EXT_LATENCY).get (plugin.plugin), 0u);
+
+    // Offline rendering is accepted, with no demand of real time; a mode the format does not define is refused.
+    const auto& render = plugin.extension<clap_plugin_render_t> (CLAP_EXT_RENDER);
+    EXPECT_FALSE (render.has_hard_realtime_requirement (plugin.plugin));
+    EXPECT_TRUE (render.set (plugin.plugin, CLAP_RENDER_OFFLINE));
+    EXPECT_TRUE (render.set (plugin.plugin, CLAP_RENDER_REALTIME));
+    EXPECT_FALSE (render.set (plugin.plugin, 7));
 }
 
 // The CLAP and the VST3, given the same settings and signal, produce the same samples at every block size.
