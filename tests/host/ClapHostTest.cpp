@@ -1,5 +1,5 @@
 #include "BusySettings.h"
-#include "ClapHost.h"
+#include "ClapEmbeddingWindow.h"
 #include "HostedPlugin.h"
 #include "AllocationCounter.h"
 #include "OrvikFixture.h"
@@ -8,11 +8,10 @@
 #include "editor/PanelLayout.h"
 #include "formats/clap/ClapParameterIds.h"
 
-#include <X11/Xlib.h>
 #include <cmath>
-#include <set>
 
 using clap_test_host::InputEvents;
+using Mouse = clap_test_host::EmbeddingWindow::Mouse;
 using clap_test_host::OutputEvents;
 using clap_test_host::Plugin;
 
@@ -460,92 +459,10 @@ TEST (ClapHost, HostileHostGetsRefusals)
     EXPECT_FALSE (plugin.state().load (plugin.plugin, nullptr));
 }
 
-namespace
-{
-    // What a host does for an embedded editor: a top-level X window of the editor's size to embed into, and the
-    // plug-in's timer and descriptors run as its event loop would run them.
-    struct EditorHostWindow
-    {
-        EditorHostWindow (Plugin& pluginToHost, Display* displayToUse, uint32_t width, uint32_t height)
-            : plugin (pluginToHost), display (displayToUse)
-        {
-            XSetWindowAttributes attributes {};
-            attributes.override_redirect = True;
-            parent = XCreateWindow (display, DefaultRootWindow (display), 0, 0, width, height, 0, CopyFromParent, InputOutput,
-                                    CopyFromParent, CWOverrideRedirect, &attributes);
-            XMapWindow (display, parent);
-            XSync (display, False);
-        }
-
-        ~EditorHostWindow() { XDestroyWindow (display, parent); }
-
-        clap_window_t window() const
-        {
-            clap_window_t embedding { CLAP_WINDOW_API_X11, {} };
-            embedding.x11 = parent;
-            return embedding;
-        }
-
-        void runEventLoop() const
-        {
-            const auto& timer = plugin.extension<clap_plugin_timer_support_t> (CLAP_EXT_TIMER_SUPPORT);
-            const auto& fds = plugin.extension<clap_plugin_posix_fd_support_t> (CLAP_EXT_POSIX_FD_SUPPORT);
-            for (int round = 0; round < 20; ++round)
-            {
-                XSync (display, False);
-                for (const auto fd : std::set<int> (plugin.host.fds))
-                    fds.on_fd (plugin.plugin, fd, CLAP_POSIX_FD_READ);
-                timer.on_timer (plugin.plugin, plugin.host.timers.begin()->first);
-                juce::Thread::sleep (5);
-            }
-        }
-
-        std::vector<Window> children() const
-        {
-            Window root = 0, parentOfParent = 0, *list = nullptr;
-            unsigned int count = 0;
-            XQueryTree (display, parent, &root, &parentOfParent, &list, &count);
-            std::vector<Window> found (list, list + count);
-            if (list != nullptr)
-                XFree (list);
-            return found;
-        }
-
-        // A mouse event sent straight to the editor's window, as the X server delivers a user's, so windows that
-        // other tests open on the same display cannot take it.
-        void sendMouse (int type, int x, int y, unsigned int buttonsHeld) const
-        {
-            const auto target = children().at (0);
-            XEvent event {};
-            if (type == MotionNotify)
-            {
-                event.xmotion = { MotionNotify, 0, True, display, target, DefaultRootWindow (display), None, CurrentTime,
-                                  x, y, x, y, buttonsHeld, NotifyNormal, True };
-                XSendEvent (display, target, False, PointerMotionMask | ButtonMotionMask, &event);
-            }
-            else
-            {
-                event.xbutton = { type, 0, True, display, target, DefaultRootWindow (display), None, CurrentTime,
-                                  x, y, x, y, buttonsHeld, Button1, True };
-                XSendEvent (display, target, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
-            }
-            XFlush (display);
-        }
-
-        Plugin& plugin;
-        Display* display;
-        Window parent = 0;
-    };
-}
-
 // The editor under the test display: created, embedded into the host's X window, sized, scaled and removed,
 // with JUCE's event loop run by the host's timer and descriptors.
 TEST (ClapHost, EditorEmbedsIntoTheHostsWindow)
 {
-    Display* display = XOpenDisplay (nullptr);
-    if (display == nullptr)
-        GTEST_SKIP() << "no X display";
-
     const orvik_test::TemporaryHome home;
     Plugin plugin;
     const auto& gui = plugin.gui();
@@ -566,38 +483,38 @@ TEST (ClapHost, EditorEmbedsIntoTheHostsWindow)
     EXPECT_TRUE (gui.set_size (plugin.plugin, width, height));
 
     {
-        const EditorHostWindow host (plugin, display, width, height);
+        const clap_test_host::EmbeddingWindow host (plugin, width, height);
+        ASSERT_TRUE (host.isOpen()) << "no X display";
         const auto window = host.window();
         ASSERT_TRUE (gui.set_parent (plugin.plugin, &window));
         ASSERT_TRUE (gui.show (plugin.plugin));
         host.runEventLoop();
         EXPECT_GE (plugin.host.fds.size(), 2u) << "the X connection joins the message queue";
         EXPECT_EQ (host.children().size(), 1u);
+        EXPECT_EQ (host.embeddedSize(), std::make_pair ((int) width, (int) height));
 
-        // The host's scale, as the VST3's content scale.
+        // The host's scale, as the VST3's content scale: the plug-in's window takes the size it reports, and the
+        // host, having asked for it, is not asked to resize.
         ASSERT_TRUE (gui.set_scale (plugin.plugin, 2.0));
         host.runEventLoop();
         uint32_t scaledWidth = 0, scaledHeight = 0;
         ASSERT_TRUE (gui.get_size (plugin.plugin, &scaledWidth, &scaledHeight));
         EXPECT_EQ (scaledWidth, 2 * width);
         EXPECT_EQ (scaledHeight, 2 * height);
+        EXPECT_EQ (host.embeddedSize(), std::make_pair ((int) scaledWidth, (int) scaledHeight));
+        EXPECT_TRUE (plugin.host.resizeRequests.empty());
         EXPECT_FALSE (gui.set_scale (plugin.plugin, std::nan ("")));
 
         gui.destroy (plugin.plugin);
         host.runEventLoop();
         EXPECT_TRUE (host.children().empty());
     }
-    XCloseDisplay (display);
 }
 
 // A knob dragged in the embedded editor reaches the host as a gesture with its values, in order, through the
 // flush the plug-in asks for (no processing is running) and then through process.
 TEST (ClapHost, EditorGesturesReachTheHost)
 {
-    Display* display = XOpenDisplay (nullptr);
-    if (display == nullptr)
-        GTEST_SKIP() << "no X display";
-
     const orvik_test::TemporaryHome home;
     Plugin plugin;
     const auto& gui = plugin.gui();
@@ -605,7 +522,8 @@ TEST (ClapHost, EditorGesturesReachTheHost)
     uint32_t width = 0, height = 0;
     ASSERT_TRUE (gui.get_size (plugin.plugin, &width, &height));
     {
-        const EditorHostWindow host (plugin, display, width, height);
+        const clap_test_host::EmbeddingWindow host (plugin, width, height);
+        ASSERT_TRUE (host.isOpen()) << "no X display";
         const auto window = host.window();
         ASSERT_TRUE (gui.set_parent (plugin.plugin, &window));
         ASSERT_TRUE (gui.show (plugin.plugin));
@@ -621,14 +539,14 @@ TEST (ClapHost, EditorGesturesReachTheHost)
 
         // Pressed, dragged up in steps, released: the flush requests and the events they carry.
         const auto flushesBefore = plugin.host.flushRequests;
-        host.sendMouse (ButtonPress, x, y, 0);
+        host.sendMouse (Mouse::press, x, y);
         host.runEventLoop();
         for (int step = 1; step <= 4; ++step)
         {
-            host.sendMouse (MotionNotify, x, y - 10 * step, Button1Mask);
+            host.sendMouse (Mouse::drag, x, y - 10 * step);
             host.runEventLoop();
         }
-        host.sendMouse (ButtonRelease, x, y - 40, Button1Mask);
+        host.sendMouse (Mouse::release, x, y - 40);
         host.runEventLoop();
         EXPECT_GT (plugin.host.flushRequests, flushesBefore);
 
@@ -653,9 +571,9 @@ TEST (ClapHost, EditorGesturesReachTheHost)
         // While processing, the next gesture comes out of process, and a full list holds it back for later.
         ASSERT_TRUE (plugin.plugin->activate (plugin.plugin, 48000.0, 1, 64));
         ASSERT_TRUE (plugin.plugin->start_processing (plugin.plugin));
-        host.sendMouse (ButtonPress, x, y, 0);
-        host.sendMouse (MotionNotify, x, y + 10, Button1Mask);
-        host.sendMouse (ButtonRelease, x, y + 10, Button1Mask);
+        host.sendMouse (Mouse::press, x, y);
+        host.sendMouse (Mouse::drag, x, y + 10);
+        host.sendMouse (Mouse::release, x, y + 10);
         host.runEventLoop();
 
         std::vector<float> left (64), right (64);
@@ -675,7 +593,6 @@ TEST (ClapHost, EditorGesturesReachTheHost)
         gui.destroy (plugin.plugin);
         host.runEventLoop();
     }
-    XCloseDisplay (display);
 }
 
 // Where the host offers its thread check, calls from the wrong thread are refused.

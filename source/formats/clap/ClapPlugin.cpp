@@ -1,5 +1,6 @@
 #include "ClapPlugin.h"
 
+#include "ClapEditorWindow.h"
 #include "ClapEventLoop.h"
 #include "ClapParameterIds.h"
 #include "ClapStateBlock.h"
@@ -75,8 +76,7 @@ namespace
         float normalised = 0.0f;
     };
 
-    class Instance final : private juce::AudioProcessorParameter::Listener,
-                           private juce::ComponentListener
+    class Instance final : private juce::AudioProcessorParameter::Listener
     {
     public:
         explicit Instance (const clap_host_t* hostToUse) : host (hostToUse)
@@ -777,12 +777,12 @@ namespace
                 return false;
            #endif
             juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-            editor.reset (processor->createEditorIfNeeded());
-            if (editor == nullptr)
+            std::unique_ptr<juce::AudioProcessorEditor> created (processor->createEditorIfNeeded());
+            if (created == nullptr)
                 return false;
+            editor = std::make_unique<ClapEditorWindow> (std::move (created), [this] { editorSizeChanged(); });
             if (scale != 1.0)
-                editor->setScaleFactor ((float) scale);
-            editor->addComponentListener (this);
+                editor->setScale ((float) scale);
             return true;
         }
 
@@ -790,7 +790,6 @@ namespace
         {
             if (editor == nullptr || ! isMainThread())
                 return;
-            editor->removeComponentListener (this);
             editor.reset();
         }
 
@@ -801,7 +800,11 @@ namespace
                 return false;
             scale = newScale;
             if (editor != nullptr)
-                editor->setScaleFactor ((float) scale);
+            {
+                // The host asked for this size: it reads it back with get_size instead of being asked to resize.
+                const juce::ScopedValueSetter<bool> hostScaling (scalingForHost, true);
+                editor->setScale ((float) scale);
+            }
             return true;
         }
 
@@ -809,9 +812,8 @@ namespace
         {
             if (editor == nullptr || width == nullptr || height == nullptr || ! isMainThread())
                 return false;
-            const auto area = editor->getLocalBounds().toFloat().transformedBy (editor->getTransform());
-            *width = (uint32_t) juce::roundToInt (area.getWidth());
-            *height = (uint32_t) juce::roundToInt (area.getHeight());
+            *width = (uint32_t) editor->getWidth();
+            *height = (uint32_t) editor->getHeight();
             return true;
         }
 
@@ -826,7 +828,6 @@ namespace
            #endif
             if (native == nullptr)
                 return false;
-            editor->setOpaque (true);
             editor->addToDesktop (0, native);
             editor->setVisible (true);
             return true;
@@ -841,10 +842,10 @@ namespace
         }
 
         // The editor's zoom changes its size: the host is asked to follow.
-        void componentMovedOrResized (juce::Component&, bool, bool wasResized) override
+        void editorSizeChanged()
         {
             uint32_t width = 0, height = 0;
-            if (wasResized && hostGui != nullptr && editorSize (&width, &height))
+            if (! scalingForHost && hostGui != nullptr && editorSize (&width, &height))
                 hostGui->request_resize (host, width, height);
         }
 
@@ -878,8 +879,9 @@ namespace
         juce::AbstractFifo outgoing { outgoingCapacity };
         std::array<OutgoingChange, outgoingCapacity> outgoingChanges {};
 
-        std::unique_ptr<juce::AudioProcessorEditor> editor;
+        std::unique_ptr<ClapEditorWindow> editor;
         double scale = 1.0;
+        bool scalingForHost = false;
     };
 }
 

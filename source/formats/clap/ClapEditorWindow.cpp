@@ -1,0 +1,57 @@
+#include "ClapEditorWindow.h"
+
+ClapEditorWindow::ClapEditorWindow (std::unique_ptr<juce::AudioProcessorEditor> editorToHold, std::function<void()> onSizeChange)
+    : editor (std::move (editorToHold))
+{
+    setOpaque (true);
+    addAndMakeVisible (*editor);
+    fitEditor();
+    sizeChanged = std::move (onSizeChange);
+    editor->addComponentListener (this);
+}
+
+ClapEditorWindow::~ClapEditorWindow()
+{
+    cancelPendingUpdate();
+    editor->removeComponentListener (this);
+}
+
+void ClapEditorWindow::setScale (float scale)
+{
+    editor->setScaleFactor (scale);
+    cancelPendingUpdate();
+    fitEditor();
+}
+
+// A scale whose size is not a whole number of pixels leaves a last row or column the editor only partly covers.
+void ClapEditorWindow::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::black);
+}
+
+// A new scale or zoom changes the editor's transform, which JUCE reports as neither a move nor a resize.
+void ClapEditorWindow::componentMovedOrResized (juce::Component&, bool, bool)
+{
+    triggerAsyncUpdate();
+}
+
+void ClapEditorWindow::handleAsyncUpdate()
+{
+    fitEditor();
+}
+
+void ClapEditorWindow::fitEditor()
+{
+    const auto scaled = editor->getBoundsInParent();
+    if (scaled.getWidth() == getWidth() && scaled.getHeight() == getHeight())
+        return;
+    setSize (scaled.getWidth(), scaled.getHeight());
+    // Painted whole at once: a grown window is asked to paint only the area it gains, and the rest would show the
+    // picture at the old scale until JUCE's next frame (which on Windows waits for the display's vertical blank,
+    // and never comes under Wine, whose display has none).
+    repaint();
+    if (auto* peer = getPeer())
+        peer->performAnyPendingRepaintsNow();
+    if (sizeChanged != nullptr)
+        sizeChanged();
+}
