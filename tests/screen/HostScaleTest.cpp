@@ -1,5 +1,6 @@
 #include "editor/Panel.h"
 #include "ActiveWindow.h"
+#include "ClapEmbeddingWindow.h"
 #include "Artefacts.h"
 #include "HostedPlugin.h"
 #include "MessagePump.h"
@@ -162,6 +163,75 @@ TEST_F (HostScale, Vst3ContentScaleShowsThePanelInTheScreensPixels)
 TEST_F (HostScale, Lv2ScaleFactorShowsThePanelInTheScreensPixels)
 {
     expectTheScaleOnScreen ([] { return hosted_lv2::load(); }, "LV2", *closedEditors);
+}
+#endif
+
+#if defined (ORVIK_CLAP_MODULE)
+// A CLAP host embeds the editor into a window of the size get_size gives at the host's scale: the display shows
+// the panel painted at that scale. The zoom then chosen in it, as a user chooses it (a right-click on the panel's
+// background, then the second entry, "Zoom 125 %", by keys), grows the plug-in's window and asks the host for
+// that size.
+TEST_F (HostScale, ClapEditorShowsTheHostsScaleAndAsksForItsZoomedSize)
+{
+    const TemporaryHome home;
+    constexpr float scale = 1.5f;
+    clap_test_host::Plugin plugin;
+    const auto& gui = plugin.gui();
+    ASSERT_TRUE (gui.create (plugin.plugin, CLAP_WINDOW_API_X11, false));
+    ASSERT_TRUE (gui.set_scale (plugin.plugin, scale));
+    uint32_t width = 0, height = 0;
+    ASSERT_TRUE (gui.get_size (plugin.plugin, &width, &height));
+    const auto expected = paintFreshPanelAt (scale);
+    ASSERT_EQ ((int) width, expected.getWidth());
+    ASSERT_EQ ((int) height, expected.getHeight());
+
+    const auto popupsBefore = shownPopupCount();
+    {
+        clap_test_host::EmbeddingWindow host (plugin, width, height);
+        ASSERT_TRUE (host.isOpen()) << "no X display";
+        const auto window = host.window();
+        movePointerTo ({ 2, 2 });
+        ASSERT_TRUE (gui.set_parent (plugin.plugin, &window));
+        ASSERT_TRUE (gui.show (plugin.plugin));
+
+        // The embedding window sits at the screen's origin; only the part on the display can be seen there.
+        const auto onDisplay = expected.getBounds().getIntersection (juce::Desktop::getInstance().getDisplays().getTotalBounds (true));
+        const auto expectedPart = expected.getClippedImage (onDisplay);
+        juce::Image shown;
+        const auto showsThePanel = [&] {
+            host.runEventLoop();
+            shown = captureScreenArea (onDisplay);
+            return meanDifference (shown, expectedPart) < 0.01;
+        };
+        pumpMessagesUntil (showsThePanel, 10000);
+        saveArtefact (shown, "clap_editor_at_scale_1.5.png");
+        const auto difference = meanDifference (shown, expectedPart);
+        EXPECT_LT (difference, 0.5);
+        std::printf ("CLAP at %.2f: %d x %d on the display, %.4f grey levels from the panel painted here\n", (double) scale,
+                     onDisplay.getWidth(), onDisplay.getHeight(), difference);
+
+        // Between the lower knobs and the icon row: plain panel.
+        const auto background = juce::Point<float> (520.0f, 420.0f)
+                                    .transformedBy (juce::AffineTransform::scale ((float) width / Panel::designWidth,
+                                                                                  (float) height / Panel::designHeight))
+                                    .roundToInt();
+        ASSERT_EQ (std::system (("xdotool mousemove " + juce::String (background.x) + " " + juce::String (background.y) + " click 3").toRawUTF8()), 0)
+            << "xdotool plays the user; the test command installs it";
+        ASSERT_TRUE (pumpMessagesUntil ([&] { host.runEventLoop(); return shownPopupCount() > popupsBefore + 1; }, 10000)) << "no menu opened";
+        ASSERT_EQ (std::system ("xdotool key Down Down Return"), 0);
+
+        const std::pair<uint32_t, uint32_t> zoomed { (uint32_t) juce::roundToInt (width * 1.25), (uint32_t) juce::roundToInt (height * 1.25) };
+        EXPECT_TRUE (pumpMessagesUntil ([&] { host.runEventLoop(); return ! plugin.host.resizeRequests.empty(); }, 10000));
+        ASSERT_EQ (plugin.host.resizeRequests.size(), 1u);
+        EXPECT_EQ (plugin.host.resizeRequests.front(), zoomed);
+        uint32_t zoomedWidth = 0, zoomedHeight = 0;
+        ASSERT_TRUE (gui.get_size (plugin.plugin, &zoomedWidth, &zoomedHeight));
+        EXPECT_EQ (std::make_pair (zoomedWidth, zoomedHeight), zoomed);
+        EXPECT_EQ (host.embeddedSize(), std::make_pair ((int) zoomed.first, (int) zoomed.second));
+
+        gui.destroy (plugin.plugin);
+        host.runEventLoop();
+    }
 }
 #endif
 

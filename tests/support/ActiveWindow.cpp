@@ -228,26 +228,32 @@ namespace orvik_test
         }
     }
 
-    bool anyPopupIsShown()
+    int shownPopupCount()
     {
         auto* display = sharedDisplay();
         if (display == nullptr)
-            return false;
+            return 0;
 
         ::Window root = 0, parent = 0, *children = nullptr;
         unsigned int count = 0;
         if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) == 0)
-            return false;
+            return 0;
 
-        bool shown = false;
-        for (unsigned int i = 0; i < count && ! shown; ++i)
+        int shown = 0;
+        for (unsigned int i = 0; i < count; ++i)
         {
             XWindowAttributes attributes {};
-            shown = XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.override_redirect
-                    && attributes.map_state == IsViewable && attributes.width > 1 && attributes.height > 1;
+            if (XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.override_redirect
+                && attributes.map_state == IsViewable && attributes.width > 1 && attributes.height > 1)
+                ++shown;
         }
         if (children != nullptr)
             XFree (children);
         return shown;
+    }
+
+    bool anyPopupIsShown()
+    {
+        return shownPopupCount() > 0;
     }
 }

@@ -42,6 +42,8 @@ namespace orvik_test
     // Puts the pointer at a point of the screen, as a hand moving the mouse there would.
     void movePointerTo (juce::Point<int> screenPosition);
 
-    // Whether a window that the window manager leaves alone (a popup menu) is shown on the display.
+    // How many windows that the window manager leaves alone (popup menus, a plug-in host's embedding window) are
+    // shown on the display, and whether there is any.
+    int shownPopupCount();
     bool anyPopupIsShown();
 }
