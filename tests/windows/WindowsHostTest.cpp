@@ -209,9 +209,12 @@ namespace
         std::printf ("%d of %d presets bit-identical to Linux\n", identical, number);
     }
 
+    void checkClapEditor (const clap_plugin_t& plugin, const juce::File& artefactFolder);
+
     // Loads the Windows CLAP module as a CLAP host does, restores a preset's state into it and renders the input
-    // in blocks of 512: the same samples as the processor in this process.
-    void checkClapModule (const juce::String& clapPath, const juce::File& inputFile)
+    // in blocks of 512: the same samples as the processor in this process. Its editor is opened first, on the
+    // default settings.
+    void checkClapModule (const juce::String& clapPath, const juce::File& inputFile, const juce::File& artefactFolder)
     {
         auto* library = LoadLibraryW (clapPath.toWideCharPointer());
         expect (library != nullptr, "the CLAP module loads: " + clapPath);
@@ -254,6 +257,8 @@ namespace
             entry->deinit();
             return;
         }
+
+        checkClapEditor (*plugin, artefactFolder);
 
         const juce::String presetName ("14: Burnt Chrome");
         Orvik model;
@@ -532,6 +537,60 @@ namespace
         editor->removeFromDesktop();
     }
 
+    // The CLAP editor embedded as a Windows host embeds it: a child of the host's window, which the host sizes from
+    // get_size, showing the panel drawn for the host's scale, and leaving the host's window empty when destroyed.
+    void checkClapEditor (const clap_plugin_t& plugin, const juce::File& artefactFolder)
+    {
+        const auto* gui = static_cast<const clap_plugin_gui_t*> (plugin.get_extension (&plugin, CLAP_EXT_GUI));
+        expect (gui != nullptr, "the CLAP plug-in has an editor");
+        if (gui == nullptr)
+            return;
+        expect (gui->is_api_supported (&plugin, CLAP_WINDOW_API_WIN32, false)
+                    && ! gui->is_api_supported (&plugin, CLAP_WINDOW_API_X11, false),
+                "the CLAP editor embeds into Win32 windows only");
+        if (! gui->create (&plugin, CLAP_WINDOW_API_WIN32, false))
+        {
+            expect (false, "the CLAP editor is created");
+            return;
+        }
+
+        const auto parent = CreateWindowExW (0, L"STATIC", L"CLAP host", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100,
+                                             nullptr, nullptr, GetModuleHandleW (nullptr), nullptr);
+        clap_window_t window { CLAP_WINDOW_API_WIN32, {} };
+        window.win32 = parent;
+        expect (gui->set_parent (&plugin, &window) && gui->show (&plugin), "the CLAP editor embeds into the host's window");
+        expect (FindWindowExW (parent, nullptr, nullptr, nullptr) != nullptr, "the CLAP editor is a child of the host's window");
+        SetCursorPos (1, 1);   // on the panel's corner, away from every knob: the readout stays empty
+
+        for (const float scale : { 1.0f, 2.0f })
+        {
+            const auto expected = paintFreshPanelAt (scale);
+            uint32_t width = 0, height = 0;
+            expect (gui->set_scale (&plugin, scale) && gui->get_size (&plugin, &width, &height)
+                        && (int) width == expected.getWidth() && (int) height == expected.getHeight(),
+                    "the CLAP editor at scale " + juce::String (scale) + " is " + juce::String (width) + " x " + juce::String (height));
+            SetWindowPos (parent, nullptr, 0, 0, (int) width, (int) height, SWP_NOZORDER | SWP_NOACTIVATE);
+
+            juce::Image shown;
+            pumpMessagesUntil ([&]
+            {
+                shown = captureScreen (expected.getBounds());
+                return meanDifference (shown, expected) < 0.01;
+            }, 10000);
+            savePicture (shown, artefactFolder.getChildFile ("windows-clap-editor-at-" + juce::String (scale) + ".png"));
+            const auto difference = meanDifference (shown, expected);
+            const auto report = "CLAP editor at scale " + juce::String (scale) + ": " + juce::String (difference, 4)
+                              + " grey levels from the panel painted here";
+            std::printf ("%s\n", report.toRawUTF8());
+            expect (difference < 0.5, report);
+        }
+
+        gui->destroy (&plugin);
+        pumpMessages (200);
+        expect (FindWindowExW (parent, nullptr, nullptr, nullptr) == nullptr, "the destroyed CLAP editor leaves the host's window empty");
+        DestroyWindow (parent);
+    }
+
     // The display's scale as JUCE sees it in this process (Windows' DPI setting), and the size of the module's editor
     // opened on it with no content scale from the host.
     void reportDisplayScale (const juce::String& modulePath)
@@ -636,7 +695,7 @@ int main (int argc, char* argv[])
     checkStateRoundTrip (modulePath, inputFile);
     checkPictures (modulePath, pictureFolder, artefactFolder);
     if (argc == 7)
-        checkClapModule (juce::String (argv[6]), inputFile);
+        checkClapModule (juce::String (argv[6]), inputFile, artefactFolder);
 
     std::printf (failures == 0 ? "all checks passed\n" : "%d checks failed\n", failures);
     return failures == 0 ? 0 : 1;
