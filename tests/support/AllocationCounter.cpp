@@ -8,11 +8,16 @@ namespace
     thread_local bool counting = false;
     thread_local long allocations = 0;
 
-    void* allocate (std::size_t size)
+    void* allocateOrNull (std::size_t size) noexcept
     {
         if (counting)
             ++allocations;
-        if (void* p = std::malloc (size == 0 ? 1 : size))
+        return std::malloc (size == 0 ? 1 : size);
+    }
+
+    void* allocate (std::size_t size)
+    {
+        if (void* p = allocateOrNull (size))
             return p;
         throw std::bad_alloc();
     }
@@ -31,3 +36,9 @@ void operator delete (void* p) noexcept { std::free (p); }
 void operator delete[] (void* p) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+// The nothrow forms too (the standard library's temporary buffers use them, from a plug-in module as well), so
+// that every block is taken and given back by the same pair.
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return allocateOrNull (size); }
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return allocateOrNull (size); }
+void operator delete (void* p, const std::nothrow_t&) noexcept { std::free (p); }
+void operator delete[] (void* p, const std::nothrow_t&) noexcept { std::free (p); }
