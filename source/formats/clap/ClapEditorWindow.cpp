@@ -1,5 +1,7 @@
 #include "ClapEditorWindow.h"
 
+#include <cmath>
+
 ClapEditorWindow::ClapEditorWindow (std::unique_ptr<juce::AudioProcessorEditor> editorToHold, std::function<void()> onSizeChange)
     : editor (std::move (editorToHold))
 {
@@ -23,9 +25,13 @@ void ClapEditorWindow::setScale (float scale)
     fitEditor();
 }
 
-// A scale whose size is not a whole number of pixels leaves a last row or column the editor only partly covers.
+// A scale whose size is not a whole number of pixels leaves a last row or column the editor only partly covers;
+// everything else is the editor's to paint.
 void ClapEditorWindow::paint (juce::Graphics& g)
 {
+    if (coveredByEditor == getLocalBounds())
+        return;
+    g.excludeClipRegion (coveredByEditor);
     g.fillAll (juce::Colours::black);
 }
 
@@ -43,6 +49,9 @@ void ClapEditorWindow::handleAsyncUpdate()
 void ClapEditorWindow::fitEditor()
 {
     const auto scaled = editor->getBoundsInParent();
+    const auto exact = editor->getLocalBounds().toFloat().transformedBy (editor->getTransform());
+    coveredByEditor = juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (exact.getX()), (int) std::ceil (exact.getY()),
+                                                              (int) std::floor (exact.getRight()), (int) std::floor (exact.getBottom()));
     if (scaled.getWidth() == getWidth() && scaled.getHeight() == getHeight())
         return;
     setSize (scaled.getWidth(), scaled.getHeight());

@@ -29,4 +29,5 @@ private:
 
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::function<void()> sizeChanged;
+    juce::Rectangle<int> coveredByEditor;
 };
