@@ -485,9 +485,7 @@ TEST (ClapHost, EditorEmbedsIntoTheHostsWindow)
     {
         const clap_test_host::EmbeddingWindow host (plugin, width, height);
         ASSERT_TRUE (host.isOpen()) << "no X display";
-        const auto window = host.window();
-        ASSERT_TRUE (gui.set_parent (plugin.plugin, &window));
-        ASSERT_TRUE (gui.show (plugin.plugin));
+        ASSERT_TRUE (host.embedEditor());
         host.runEventLoop();
         EXPECT_GE (plugin.host.fds.size(), 2u) << "the X connection joins the message queue";
         EXPECT_EQ (host.children().size(), 1u);
@@ -524,9 +522,7 @@ TEST (ClapHost, EditorGesturesReachTheHost)
     {
         const clap_test_host::EmbeddingWindow host (plugin, width, height);
         ASSERT_TRUE (host.isOpen()) << "no X display";
-        const auto window = host.window();
-        ASSERT_TRUE (gui.set_parent (plugin.plugin, &window));
-        ASSERT_TRUE (gui.show (plugin.plugin));
+        ASSERT_TRUE (host.embedEditor());
         host.runEventLoop();
         ASSERT_EQ (host.children().size(), 1u);
 

@@ -189,10 +189,8 @@ TEST_F (HostScale, ClapEditorShowsTheHostsScaleAndAsksForItsZoomedSize)
     {
         clap_test_host::EmbeddingWindow host (plugin, width, height);
         ASSERT_TRUE (host.isOpen()) << "no X display";
-        const auto window = host.window();
         movePointerTo ({ 2, 2 });
-        ASSERT_TRUE (gui.set_parent (plugin.plugin, &window));
-        ASSERT_TRUE (gui.show (plugin.plugin));
+        ASSERT_TRUE (host.embedEditor());
 
         // The embedding window sits at the screen's origin; only the part on the display can be seen there.
         const auto onDisplay = expected.getBounds().getIntersection (juce::Desktop::getInstance().getDisplays().getTotalBounds (true));

@@ -30,11 +30,11 @@ namespace clap_test_host
         XCloseDisplay (display);
     }
 
-    clap_window_t EmbeddingWindow::window() const
+    bool EmbeddingWindow::embedEditor() const
     {
         clap_window_t embedding { CLAP_WINDOW_API_X11, {} };
         embedding.x11 = parent;
-        return embedding;
+        return plugin.gui().set_parent (plugin.plugin, &embedding) && plugin.gui().show (plugin.plugin);
     }
 
     void EmbeddingWindow::runEventLoop() const

@@ -19,7 +19,9 @@ namespace clap_test_host
         ~EmbeddingWindow();
 
         bool isOpen() const { return parent != 0; }
-        clap_window_t window() const;
+
+        // What a host does once the editor is created: hands it this window (set_parent) and shows it.
+        bool embedEditor() const;
 
         // A tenth of a second of the host's event loop.
         void runEventLoop() const;
