@@ -153,11 +153,26 @@ TEST (ClapHost, PortsTailLatencyAndRenderMode)
         EXPECT_EQ (info.flags & CLAP_AUDIO_PORT_IS_MAIN, CLAP_AUDIO_PORT_IS_MAIN);
     }
 
+    // Each configuration's ports are what it says; ports the host may process in one buffer, an in-place pair, have
+    // one layout (a mono input and the stereo output are no pair).
     ASSERT_EQ (configs.count (plugin.plugin), 2u);
-    ASSERT_TRUE (configs.select (plugin.plugin, 1));
-    clap_audio_port_info_t input {};
-    ASSERT_TRUE (ports.get (plugin.plugin, 0, true, &input));
-    EXPECT_EQ (input.channel_count, 1u);
+    for (const uint32_t index : { 1u, 0u, 1u })
+    {
+        SCOPED_TRACE (index);
+        clap_audio_ports_config_t config {};
+        ASSERT_TRUE (configs.get (plugin.plugin, index, &config));
+        ASSERT_TRUE (configs.select (plugin.plugin, config.id));
+        clap_audio_port_info_t input {}, output {};
+        ASSERT_TRUE (ports.get (plugin.plugin, 0, true, &input));
+        ASSERT_TRUE (ports.get (plugin.plugin, 0, false, &output));
+        EXPECT_EQ (input.channel_count, config.main_input_channel_count);
+        EXPECT_STREQ (input.port_type, config.main_input_port_type);
+        EXPECT_EQ (output.channel_count, config.main_output_channel_count);
+        const bool sameLayout = input.channel_count == output.channel_count && std::strcmp (input.port_type, output.port_type) == 0;
+        EXPECT_EQ (input.in_place_pair, sameLayout ? output.id : CLAP_INVALID_ID);
+        EXPECT_EQ (output.in_place_pair, sameLayout ? input.id : CLAP_INVALID_ID);
+    }
+    EXPECT_FALSE (configs.get (plugin.plugin, 2, nullptr));
 
     // A mono input reaches both outputs, as in the other formats.
     ASSERT_TRUE (plugin.plugin->activate (plugin.plugin, 48000.0, 1, 64));
@@ -245,6 +260,64 @@ TEST (ClapHost, RendersSampleForSampleLikeTheVst3)
                     << "block size " << blockSize << " channel " << channel << " sample " << n;
         EXPECT_GT (expected.getMagnitude (0, numSamples), 0.05f);
     }
+}
+
+// A mono track in the "Mono to stereo" configuration, its input in a buffer of its own, gets the same samples as the
+// VST3's mono input bus.
+TEST (ClapHost, MonoToStereoRendersLikeTheVst3sMonoBus)
+{
+    constexpr int blockSize = 512;
+    constexpr int numSamples = 6000;
+    Orvik reference;
+    const auto signal = orvik_test::makeTestSignal (numSamples);
+
+    auto vst3 = hosted_plugin::load (48000.0, blockSize);
+    ASSERT_NE (vst3, nullptr);
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (juce::AudioChannelSet::mono());
+    layout.outputBuses.add (juce::AudioChannelSet::stereo());
+    ASSERT_TRUE (vst3->setBusesLayout (layout));
+    for (const auto& [id, value] : busySettings)
+    {
+        auto& parameter = processorParameter (reference, id);
+        vst3->getParameters()[parameter.getParameterIndex()]->setValueNotifyingHost (parameter.convertTo0to1 (value));
+    }
+    vst3->prepareToPlay (48000.0, blockSize);
+
+    Plugin clap;
+    ASSERT_TRUE (clap.extension<clap_plugin_audio_ports_config_t> (CLAP_EXT_AUDIO_PORTS_CONFIG).select (clap.plugin, 1));
+    InputEvents settings;
+    for (const auto& [id, value] : busySettings)
+        settings.add (0, idOf (id), value);
+    clap.params().flush (clap.plugin, &settings.list, nullptr);
+    ASSERT_TRUE (clap.plugin->activate (clap.plugin, 48000.0, 1, blockSize));
+
+    juce::MidiBuffer midi;
+    std::vector<float> monoInput (blockSize), outLeft (blockSize), outRight (blockSize);
+    float* inputs[1] { monoInput.data() };
+    float* outputs[2] { outLeft.data(), outRight.data() };
+    clap_audio_buffer_t in { inputs, nullptr, 1, 0, 0 };
+    clap_audio_buffer_t out { outputs, nullptr, 2, 0, 0 };
+    for (int start = 0; start < numSamples; start += blockSize)
+    {
+        const int length = std::min (blockSize, numSamples - start);
+        juce::AudioBuffer<float> vst3Block (2, length);
+        vst3Block.clear();
+        vst3Block.copyFrom (0, 0, signal, 0, start, length);
+        vst3->processBlock (vst3Block, midi);
+
+        std::copy_n (signal.getReadPointer (0, start), length, monoInput.begin());
+        clap_process_t process { start, (uint32_t) length, nullptr, &in, &out, 1, 1, nullptr, nullptr };
+        ASSERT_EQ (clap.plugin->process (clap.plugin, &process), CLAP_PROCESS_CONTINUE);
+        for (int n = 0; n < length; ++n)
+        {
+            ASSERT_EQ (outLeft[(size_t) n], vst3Block.getSample (0, n)) << start + n;
+            ASSERT_EQ (outRight[(size_t) n], vst3Block.getSample (1, n)) << start + n;
+        }
+        ASSERT_EQ (monoInput[0], signal.getSample (0, start)) << "the host's input buffer stays as the host gave it";
+    }
+    vst3->releaseResources();
+    EXPECT_NE (outLeft, outRight) << "the busy settings make a stereo image of the mono input";
 }
 
 // Events inside a block take effect at their sample: the same as the values set in-process at those samples.

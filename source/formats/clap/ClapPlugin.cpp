@@ -1,22 +1,18 @@
 #include "ClapPlugin.h"
 
-#include "ClapEditorWindow.h"
+#include "ClapAudioPorts.h"
 #include "ClapEventLoop.h"
-#include "ClapParameterIds.h"
+#include "ClapGui.h"
+#include "ClapParameters.h"
 #include "ClapStateBlock.h"
 #include "editor/EmbeddedPictures.h"
 #include "presets/PresetDocument.h"
-#include "processor/NumberText.h"
 #include "processor/Orvik.h"
-#include "processor/Parameters.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
-#include <cmath>
 #include <cstring>
 #include <memory>
-#include <mutex>
 
 namespace orvik_clap
 {
@@ -24,59 +20,9 @@ namespace
 {
     const char* const features[] { "audio-effect", "stereo", "distortion", "reverb", nullptr };
 
-    constexpr int bypassIndex = ParameterIndex::count;
-    constexpr int clapParameterCount = ParameterIndex::count + 1;
-
-    // Module of each parameter for the host's tree: the editor's column, or MASTER for the master section.
-    juce::String moduleOf (int index)
-    {
-        if (index < ParameterIndex::onSwitch (moduleCount))
-            return moduleNames[index / ParameterIndex::parametersPerModule];
-        if (index == ParameterIndex::texture)
-            return moduleNames[noise];
-        if (index == ParameterIndex::shaper)
-            return moduleNames[punchforge];
-        if (index == bypassIndex)
-            return {};
-        return "MASTER";
-    }
-
-    void copyText (char* destination, size_t capacity, const juce::String& text)
-    {
-        if (capacity == 0)
-            return;
-        const auto* utf8 = text.toRawUTF8();
-        auto length = std::min (std::strlen (utf8), capacity - 1);
-        // Never cut a UTF-8 sequence in two.
-        while (length > 0 && length < std::strlen (utf8) && (static_cast<unsigned char> (utf8[length]) & 0xc0) == 0x80)
-            --length;
-        std::memcpy (destination, utf8, length);
-        destination[length] = 0;
-    }
-
-    // A text a host hands in is read only when it starts with what the parameter's own reader understands: a
-    // number for a knob or a switch, a word for a switch, one of the names for a choice.
-    bool startsWithNumber (const juce::String& text)
-    {
-        const auto trimmed = text.trimStart();
-        auto c = trimmed[0];
-        int i = 0;
-        if (c == '+' || c == '-')
-            c = trimmed[++i];
-        if (c == '.')
-            c = trimmed[++i];
-        return c >= '0' && c <= '9';
-    }
-
-    // Changes the editor makes, on their way from the message thread to the host's next process or flush.
-    struct OutgoingChange
-    {
-        uint16_t type = CLAP_EVENT_PARAM_VALUE;
-        int index = 0;
-        float normalised = 0.0f;
-    };
-
-    class Instance final : private juce::AudioProcessorParameter::Listener
+    // One plug-in instance: its life cycle, audio processing and extension table. Parameters, editor and ports
+    // each have a unit of their own.
+    class Instance final
     {
     public:
         explicit Instance (const clap_host_t* hostToUse) : host (hostToUse)
@@ -97,16 +43,15 @@ namespace
             plugin.on_main_thread = [] (const clap_plugin_t* p) { self (p)->deliverHostValuesToListeners(); };
         }
 
-        ~Instance() override
+        ~Instance()
         {
             if (! initialised)
                 return;
-            destroyEditor();
+            gui.reset();
             if (timerId != CLAP_INVALID_ID)
                 hostTimers->unregister_timer (host, timerId);
             clap_event_loop::removeHost (&plugin);
-            for (auto* parameter : parameters)
-                parameter->removeListener (this);
+            parameters.reset();
             processor.reset();
             juceInitialiser.reset();
         }
@@ -124,6 +69,7 @@ namespace
 
         bool isMainThread() const { return threadCheck == nullptr || threadCheck->is_main_thread (host); }
         bool isAudioThread() const { return threadCheck == nullptr || threadCheck->is_audio_thread (host); }
+        bool onMainThreadInitialised() const { return initialised && isMainThread(); }
 
         bool init()
         {
@@ -142,8 +88,9 @@ namespace
             if (auto* timers = hostExtension<clap_host_timer_support_t> (CLAP_EXT_TIMER_SUPPORT);
                 timers != nullptr && timers->register_timer != nullptr && timers->unregister_timer != nullptr)
                 hostTimers = timers;
-            if (auto* gui = hostExtension<clap_host_gui_t> (CLAP_EXT_GUI); gui != nullptr && gui->request_resize != nullptr)
-                hostGui = gui;
+            const clap_host_gui_t* hostGui = nullptr;
+            if (auto* candidate = hostExtension<clap_host_gui_t> (CLAP_EXT_GUI); candidate != nullptr && candidate->request_resize != nullptr)
+                hostGui = candidate;
 
             // The host's main thread is JUCE's message thread from here on.
             juceInitialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
@@ -152,24 +99,8 @@ namespace
             processor = std::make_unique<Orvik>();
             startDecodingEmbeddedPictures();
             processor->setRateAndBufferSizeDetails (processor->sampleRate, 512);
-
-            for (auto* parameter : processor->getParameters())
-                parameters.push_back (dynamic_cast<juce::RangedAudioParameter*> (parameter));
-            jassert (parameters.size() == (size_t) ParameterIndex::count);
-
-            // The processor reads each parameter's value from these, which a host's event sets at its sample,
-            // and every other change (editor, preset, state) through the listener. Each starts as the parameter
-            // tree's own value.
-            for (size_t index = 0; index < parameters.size(); ++index)
-            {
-                values[index].store (processor->rawParameterValues[index]->load());
-                processor->rawParameterValues[index] = &values[index];
-                parameters[index]->addListener (this);
-            }
-
-            for (int index = 0; index < clapParameterCount; ++index)
-                sortedIds[(size_t) index] = { clapParameterId (identifierOf (index).toStdString()), index };
-            std::sort (sortedIds.begin(), sortedIds.end());
+            parameters = std::make_unique<ClapParameters> (*processor, host, hostParams, processing);
+            gui = std::make_unique<ClapGui> (host, hostGui);
 
             if (hostTimers != nullptr && ! hostTimers->register_timer (host, 16, &timerId))
                 timerId = CLAP_INVALID_ID;
@@ -179,16 +110,9 @@ namespace
             return true;
         }
 
-        juce::String identifierOf (int index) const
-        {
-            if (index == bypassIndex)
-                return clapBypassIdentifier;
-            return parameters[(size_t) index]->getParameterID();
-        }
-
         bool activate (double rate, uint32_t, uint32_t maxFrames)
         {
-            if (! initialised || active || ! isMainThread() || ! (rate >= 1.0 && rate <= 1.0e6) || maxFrames == 0
+            if (! onMainThreadInitialised() || active || ! (rate >= 1.0 && rate <= 1.0e6) || maxFrames == 0
                 || maxFrames > (uint32_t) std::numeric_limits<int>::max())
                 return false;
             processor->setRateAndBufferSizeDetails (rate, (int) maxFrames);
@@ -232,61 +156,6 @@ namespace
             p.tonusLowRight = 0.0f;
         }
 
-        int indexOfId (clap_id id) const
-        {
-            const auto found = std::lower_bound (sortedIds.begin(), sortedIds.end(), std::pair<clap_id, int> { id, -1 });
-            return found != sortedIds.end() && found->first == id ? found->second : -1;
-        }
-
-        // A host's value for one parameter, as JUCE's VST3 client applies one: nothing when it is the value the
-        // parameter already has. Unknown ids and values that are not numbers are ignored.
-        void applyHostValue (const clap_event_param_value_t& event) noexcept
-        {
-            const int index = indexOfId (event.param_id);
-            if (index < 0 || ! std::isfinite (event.value))
-                return;
-
-            if (index == bypassIndex)
-            {
-                bypass.store (event.value >= 0.5 ? 1.0f : 0.0f);
-                return;
-            }
-
-            auto& parameter = *parameters[(size_t) index];
-            const float normalised = parameter.convertTo0to1 ((float) juce::jlimit (-1.0e30, 1.0e30, event.value));
-            if (parameter.getValue() == normalised)
-                return;
-            parameter.setValue (normalised);
-            values[(size_t) index].store (parameter.convertFrom0to1 (parameter.getValue()));
-            processor->noteParameterValuesChanged();
-            listenersLag[(size_t) index].store (true);
-            anyListenerLags.store (true);
-        }
-
-        // Applies the parameter events of a list, calling render for the samples before each event's time.
-        template <typename Render>
-        void applyEvents (const clap_input_events_t* events, uint32_t frames, Render&& render) noexcept
-        {
-            uint32_t position = 0;
-            const uint32_t count = events != nullptr && events->size != nullptr && events->get != nullptr ? events->size (events) : 0;
-            for (uint32_t i = 0; i < count; ++i)
-            {
-                const auto* header = events->get (events, i);
-                if (header == nullptr || header->space_id != CLAP_CORE_EVENT_SPACE_ID || header->type != CLAP_EVENT_PARAM_VALUE
-                    || header->size < sizeof (clap_event_param_value_t))
-                    continue;
-
-                const auto time = std::min (header->time, frames);
-                if (time > position)
-                {
-                    render (position, time - position);
-                    position = time;
-                }
-                applyHostValue (*reinterpret_cast<const clap_event_param_value_t*> (header));
-            }
-            render (position, frames - position);
-        }
-
         // Parameter changes apply at their sample: the block is processed in pieces split at the events' times,
         // each piece with the values that hold over it.
         clap_process_status process (const clap_process_t* process) noexcept
@@ -312,7 +181,8 @@ namespace
                 inputs[1] = input.channel_count >= 2 && ! monoInput ? input.data32[1] : input.data32[0];
             }
 
-            // The processor works in place on the output, as in JUCE's VST3 client.
+            // The processor works in place on the output, as in JUCE's VST3 client; a mono input goes to both
+            // output channels first.
             for (int channel = 0; channel < 2; ++channel)
             {
                 if (inputs[channel] == nullptr)
@@ -321,18 +191,18 @@ namespace
                     std::memmove (channels[channel], inputs[channel], frames * sizeof (float));
             }
 
-            applyEvents (process->in_events, frames, [this, &channels] (uint32_t start, uint32_t length) {
+            parameters->applyEvents (process->in_events, frames, [this, &channels] (uint32_t start, uint32_t length) {
                 if (length == 0)
                     return;
                 juce::AudioBuffer<float> piece (channels, 2, (int) start, (int) length);
-                if (bypass.load() >= 0.5f)
+                if (parameters->bypassed())
                     processor->processBlockBypassed (piece, noMidi);
                 else
                     processor->processBlock (piece, noMidi);
             });
 
-            sendOutgoingChanges (process->out_events);
-            if (anyListenerLags.load())
+            parameters->sendOutgoingChanges (process->out_events);
+            if (parameters->listenersLag())
                 host->request_callback (host);
             return CLAP_PROCESS_CONTINUE;
         }
@@ -342,106 +212,110 @@ namespace
         {
             if (! initialised)
                 return;
-            applyEvents (in, 0, [] (uint32_t, uint32_t) {});
-            sendOutgoingChanges (out);
+            parameters->applyEvents (in, 0, [] (uint32_t, uint32_t) {});
+            parameters->sendOutgoingChanges (out);
             if (! active && isMainThread())
                 deliverHostValuesToListeners();
-            else if (anyListenerLags.load())
+            else if (parameters->listenersLag())
                 host->request_callback (host);
         }
 
-        // The parameters' other listeners (the parameter tree, the editor) hear of the host's values here, on the
-        // main thread, where they expect to.
         void deliverHostValuesToListeners()
         {
-            if (! initialised || ! anyListenerLags.exchange (false))
-                return;
-            const juce::ScopedValueSetter<bool> quiet (hostValueEcho, true);
-            for (size_t index = 0; index < parameters.size(); ++index)
-                if (listenersLag[index].exchange (false))
-                    parameters[index]->sendValueChangedMessageToListeners (parameters[index]->getValue());
+            if (initialised)
+                parameters->deliverHostValuesToListeners();
         }
 
-        void parameterValueChanged (int index, float) override
+        // The same layouts the processor accepts from the other formats' hosts.
+        bool selectPortConfiguration (clap_id configuration)
         {
-            auto& parameter = *parameters[(size_t) index];
-            values[(size_t) index].store (parameter.convertFrom0to1 (parameter.getValue()));
-            processor->noteParameterValuesChanged();
-            if (! hostValueEcho && ! restoringState)
-                queueChange ({ CLAP_EVENT_PARAM_VALUE, index, parameter.getValue() });
+            if (! onMainThreadInitialised() || active || configuration >= clap_audio_ports::configurationCount)
+                return false;
+            const bool mono = configuration == clap_audio_ports::monoToStereoConfiguration;
+            auto layout = processor->getBusesLayout();
+            layout.inputBuses.getReference (0) = mono ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+            if (! processor->setBusesLayout (layout))
+                return false;
+            monoInput = mono;
+            return true;
         }
 
-        void parameterGestureChanged (int index, bool starting) override
+        // The VST3's state block. The host's values that the parameter tree has not heard of yet reach it first.
+        bool saveState (const clap_ostream_t* stream)
         {
-            if (! restoringState)
-                queueChange ({ starting ? CLAP_EVENT_PARAM_GESTURE_BEGIN : CLAP_EVENT_PARAM_GESTURE_END, index, 0.0f });
+            if (! onMainThreadInitialised() || stream == nullptr || stream->write == nullptr)
+                return false;
+            parameters->deliverHostValuesToListeners (true);
+
+            juce::MemoryBlock block;
+            processor->getStateInformation (block);
+            const auto trailer = clap_state::trailer (parameters->bypassed());
+            block.append (trailer.getData(), trailer.getSize());
+            return clap_state::write (stream, block);
         }
 
-        void queueChange (const OutgoingChange& change)
+        // A stream that fails, a block too large or one that is not an ORVIK state is refused and changes nothing.
+        bool loadState (const clap_istream_t* stream)
         {
-            {
-                const std::lock_guard<std::mutex> lock (producerLock);
-                const auto scope = outgoing.write (1);
-                if (scope.blockSize1 > 0)
-                    outgoingChanges[(size_t) scope.startIndex1] = change;
-            }
-            if (! processing.load() && hostParams != nullptr)
-                hostParams->request_flush (host);
+            if (! onMainThreadInitialised() || stream == nullptr || stream->read == nullptr)
+                return false;
+
+            juce::MemoryBlock block;
+            if (! clap_state::readAll (stream, block))
+                return false;
+
+            bool bypassed = false;
+            const auto processorSize = clap_state::processorBlockSize (block.getData(), block.getSize(), bypassed);
+            if (processorSize == 0 || processorSize > (size_t) std::numeric_limits<int>::max()
+                || containsDocumentTypeDeclaration (block.getData(), processorSize))
+                return false;
+            const auto xml = parseStateBlock (block.getData(), (int) processorSize);
+            if (xml == nullptr || ! xml->hasTagName ("ORVIK"))
+                return false;
+
+            parameters->setRestoringState (true);
+            processor->setStateInformation (block.getData(), (int) processorSize);
+            parameters->setRestoringState (false);
+            parameters->setBypassed (bypassed);
+            if (hostParams != nullptr)
+                hostParams->rescan (host, CLAP_PARAM_RESCAN_VALUES);
+            return true;
         }
 
-        // The editor's changes, in the order it made them; what the host's list cannot take waits for the next call.
-        void sendOutgoingChanges (const clap_output_events_t* out) noexcept
+        uint32_t tailSamples() const
         {
-            if (out == nullptr || out->try_push == nullptr)
-                return;
-            for (;;)
-            {
-                int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
-                outgoing.prepareToRead (1, start1, size1, start2, size2);
-                if (size1 == 0 || ! pushChange (out, outgoingChanges[(size_t) start1]))
-                    return;
-                outgoing.finishedRead (1);
-            }
+            if (! initialised)
+                return 0;
+            return (uint32_t) juce::roundToIntAccurate (processor->getTailLengthSeconds() * processor->getSampleRate());
         }
 
-        bool pushChange (const clap_output_events_t* out, const OutgoingChange& change) noexcept
+        bool setRenderMode (clap_plugin_render_mode mode)
         {
-            const auto id = idOf (change.index);
-            if (change.type == CLAP_EVENT_PARAM_VALUE)
-            {
-                clap_event_param_value_t event {};
-                event.header = { sizeof (event), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, CLAP_EVENT_IS_LIVE };
-                event.param_id = id;
-                event.note_id = -1;
-                event.port_index = -1;
-                event.channel = -1;
-                event.key = -1;
-                event.value = plainValue (change.index, change.normalised);
-                return out->try_push (out, &event.header);
-            }
-            clap_event_param_gesture_t event {};
-            event.header = { sizeof (event), 0, CLAP_CORE_EVENT_SPACE_ID, change.type, CLAP_EVENT_IS_LIVE };
-            event.param_id = id;
-            return out->try_push (out, &event.header);
+            if (! initialised || (mode != CLAP_RENDER_REALTIME && mode != CLAP_RENDER_OFFLINE))
+                return false;
+            processor->setNonRealtime (mode == CLAP_RENDER_OFFLINE);
+            return true;
         }
 
-        clap_id idOf (int index) const noexcept
+        bool createEditor (const char* api, bool floating)
         {
-            for (const auto& entry : sortedIds)
-                if (entry.second == index)
-                    return entry.first;
-            return CLAP_INVALID_ID;
+            if (! onMainThreadInitialised() || floating || ! ClapGui::isOurWindowApi (api))
+                return false;
+           #if JUCE_LINUX
+            // Without the host's timer nothing would run JUCE's messages: no painting, no mouse.
+            if (timerId == CLAP_INVALID_ID)
+                return false;
+           #endif
+            return gui->create (*processor);
         }
 
-        // The host sees each parameter in its own units: a knob's real value, a switch's 0 or 1, a choice's index.
-        double plainValue (int index, float normalised) const noexcept
+        // The editor calls that need nothing but the main thread and an instance; false without them.
+        template <typename Call>
+        bool withGui (Call&& call)
         {
-            if (index == bypassIndex || dynamic_cast<const SwitchParameter*> (parameters[(size_t) index]) != nullptr)
-                return normalised >= 0.5f ? 1.0 : 0.0;
-            return parameters[(size_t) index]->convertFrom0to1 (normalised);
+            return onMainThreadInitialised() && call (*gui);
         }
 
-        // Extensions.
         const void* extension (const char* id)
         {
             if (id == nullptr)
@@ -449,22 +323,30 @@ namespace
             static const clap_plugin_audio_ports_t audioPorts {
                 [] (const clap_plugin_t*, bool) -> uint32_t { return 1; },
                 [] (const clap_plugin_t* p, uint32_t index, bool isInput, clap_audio_port_info_t* info) {
-                    return self (p)->audioPort (index, isInput, info);
+                    return self (p)->isMainThread() && clap_audio_ports::portInfo (self (p)->monoInput, index, isInput, info);
                 }
             };
             static const clap_plugin_audio_ports_config_t audioPortsConfig {
-                [] (const clap_plugin_t*) -> uint32_t { return 2; },
-                [] (const clap_plugin_t*, uint32_t index, clap_audio_ports_config_t* config) { return portConfig (index, config); },
-                [] (const clap_plugin_t* p, clap_id config) { return self (p)->selectPortConfig (config); }
+                [] (const clap_plugin_t*) -> uint32_t { return clap_audio_ports::configurationCount; },
+                [] (const clap_plugin_t*, uint32_t index, clap_audio_ports_config_t* config) {
+                    return clap_audio_ports::configuration (index, config);
+                },
+                [] (const clap_plugin_t* p, clap_id config) { return self (p)->selectPortConfiguration (config); }
             };
             static const clap_plugin_params_t params {
-                [] (const clap_plugin_t* p) -> uint32_t { return self (p)->initialised ? (uint32_t) clapParameterCount : 0; },
-                [] (const clap_plugin_t* p, uint32_t index, clap_param_info_t* info) { return self (p)->parameterInfo (index, info); },
-                [] (const clap_plugin_t* p, clap_id parameterId, double* value) { return self (p)->parameterValue (parameterId, value); },
-                [] (const clap_plugin_t* p, clap_id parameterId, double value, char* text, uint32_t capacity) {
-                    return self (p)->valueToText (parameterId, value, text, capacity);
+                [] (const clap_plugin_t* p) -> uint32_t { return self (p)->initialised ? ClapParameters::count : 0; },
+                [] (const clap_plugin_t* p, uint32_t index, clap_param_info_t* info) {
+                    return self (p)->onMainThreadInitialised() && self (p)->parameters->info (index, info);
                 },
-                [] (const clap_plugin_t* p, clap_id parameterId, const char* text, double* value) { return self (p)->textToValue (parameterId, text, value); },
+                [] (const clap_plugin_t* p, clap_id parameterId, double* value) {
+                    return self (p)->onMainThreadInitialised() && self (p)->parameters->value (parameterId, value);
+                },
+                [] (const clap_plugin_t* p, clap_id parameterId, double value, char* text, uint32_t capacity) {
+                    return self (p)->onMainThreadInitialised() && self (p)->parameters->valueToText (parameterId, value, text, capacity);
+                },
+                [] (const clap_plugin_t* p, clap_id parameterId, const char* text, double* value) {
+                    return self (p)->onMainThreadInitialised() && self (p)->parameters->textToValue (parameterId, text, value);
+                },
                 [] (const clap_plugin_t* p, const clap_input_events_t* in, const clap_output_events_t* out) { self (p)->flush (in, out); }
             };
             static const clap_plugin_state_t state {
@@ -481,31 +363,40 @@ namespace
                 [] (const clap_plugin_t*) { return false; },
                 [] (const clap_plugin_t* p, clap_plugin_render_mode mode) { return self (p)->setRenderMode (mode); }
             };
-            static const clap_plugin_gui_t gui {
-                [] (const clap_plugin_t*, const char* api, bool floating) { return isOurWindowApi (api) && ! floating; },
+            static const clap_plugin_gui_t guiExtension {
+                [] (const clap_plugin_t*, const char* api, bool floating) { return ClapGui::isOurWindowApi (api) && ! floating; },
                 [] (const clap_plugin_t*, const char** api, bool* floating) {
                     if (api == nullptr || floating == nullptr)
                         return false;
-                    *api = windowApi;
+                    *api = ClapGui::windowApi;
                     *floating = false;
                     return true;
                 },
                 [] (const clap_plugin_t* p, const char* api, bool floating) { return self (p)->createEditor (api, floating); },
-                [] (const clap_plugin_t* p) { self (p)->destroyEditor(); },
-                [] (const clap_plugin_t* p, double newScale) { return self (p)->setEditorScale (newScale); },
-                [] (const clap_plugin_t* p, uint32_t* width, uint32_t* height) { return self (p)->editorSize (width, height); },
+                [] (const clap_plugin_t* p) {
+                    if (self (p)->onMainThreadInitialised())
+                        self (p)->gui->destroy();
+                },
+                [] (const clap_plugin_t* p, double newScale) { return self (p)->withGui ([newScale] (ClapGui& g) { return g.setScale (newScale); }); },
+                [] (const clap_plugin_t* p, uint32_t* width, uint32_t* height) {
+                    return self (p)->withGui ([width, height] (ClapGui& g) { return g.size (width, height); });
+                },
                 [] (const clap_plugin_t*) { return false; },
                 [] (const clap_plugin_t*, clap_gui_resize_hints_t*) { return false; },
                 [] (const clap_plugin_t*, uint32_t*, uint32_t*) { return false; },
                 [] (const clap_plugin_t* p, uint32_t width, uint32_t height) {
-                    uint32_t currentWidth = 0, currentHeight = 0;
-                    return self (p)->editorSize (&currentWidth, &currentHeight) && width == currentWidth && height == currentHeight;
+                    return self (p)->withGui ([width, height] (ClapGui& g) {
+                        uint32_t currentWidth = 0, currentHeight = 0;
+                        return g.size (&currentWidth, &currentHeight) && width == currentWidth && height == currentHeight;
+                    });
                 },
-                [] (const clap_plugin_t* p, const clap_window_t* window) { return self (p)->attachEditor (window); },
+                [] (const clap_plugin_t* p, const clap_window_t* window) {
+                    return self (p)->withGui ([window] (ClapGui& g) { return g.attach (window); });
+                },
                 [] (const clap_plugin_t*, const clap_window_t*) { return false; },
                 [] (const clap_plugin_t*, const char*) {},
-                [] (const clap_plugin_t* p) { return self (p)->showEditor (true); },
-                [] (const clap_plugin_t* p) { return self (p)->showEditor (false); }
+                [] (const clap_plugin_t* p) { return self (p)->withGui ([] (ClapGui& g) { return g.show (true); }); },
+                [] (const clap_plugin_t* p) { return self (p)->withGui ([] (ClapGui& g) { return g.show (false); }); }
             };
             static const clap_plugin_timer_support_t timerSupport {
                 [] (const clap_plugin_t* p, clap_id timer) {
@@ -528,7 +419,7 @@ namespace
             if (is (CLAP_EXT_LATENCY)) return &latency;
             if (is (CLAP_EXT_TAIL)) return &tail;
             if (is (CLAP_EXT_RENDER)) return &render;
-            if (is (CLAP_EXT_GUI)) return &gui;
+            if (is (CLAP_EXT_GUI)) return &guiExtension;
            #if JUCE_LINUX
             if (is (CLAP_EXT_TIMER_SUPPORT)) return &timerSupport;
             if (is (CLAP_EXT_POSIX_FD_SUPPORT)) return &fdSupport;
@@ -538,323 +429,11 @@ namespace
             return nullptr;
         }
 
-        // Audio ports: one main input, stereo (or mono when the host chose that configuration), one main stereo output.
-        bool audioPort (uint32_t index, bool isInput, clap_audio_port_info_t* info) const
-        {
-            if (index != 0 || info == nullptr || ! isMainThread())
-                return false;
-            *info = {};
-            info->id = 0;
-            copyText (info->name, CLAP_NAME_SIZE, isInput ? "Input" : "Output");
-            info->flags = CLAP_AUDIO_PORT_IS_MAIN;
-            const bool mono = isInput && monoInput;
-            info->channel_count = mono ? 1 : 2;
-            info->port_type = mono ? CLAP_PORT_MONO : CLAP_PORT_STEREO;
-            info->in_place_pair = 0;
-            return true;
-        }
-
-        static bool portConfig (uint32_t index, clap_audio_ports_config_t* config)
-        {
-            if (index > 1 || config == nullptr)
-                return false;
-            *config = {};
-            config->id = index;
-            copyText (config->name, CLAP_NAME_SIZE, index == 0 ? "Stereo" : "Mono to stereo");
-            config->input_port_count = 1;
-            config->output_port_count = 1;
-            config->has_main_input = true;
-            config->main_input_channel_count = index == 0 ? 2 : 1;
-            config->main_input_port_type = index == 0 ? CLAP_PORT_STEREO : CLAP_PORT_MONO;
-            config->has_main_output = true;
-            config->main_output_channel_count = 2;
-            config->main_output_port_type = CLAP_PORT_STEREO;
-            return true;
-        }
-
-        // The same layouts the processor accepts from the other formats' hosts.
-        bool selectPortConfig (clap_id config)
-        {
-            if (! initialised || active || config > 1 || ! isMainThread())
-                return false;
-            auto layout = processor->getBusesLayout();
-            layout.inputBuses.getReference (0) = config == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-            if (! processor->setBusesLayout (layout))
-                return false;
-            monoInput = config == 1;
-            return true;
-        }
-
-        bool parameterInfo (uint32_t index, clap_param_info_t* info) const
-        {
-            if (! initialised || info == nullptr || index >= (uint32_t) clapParameterCount || ! isMainThread())
-                return false;
-            *info = {};
-            const int i = (int) index;
-            info->id = idOf (i);
-            info->flags = CLAP_PARAM_IS_AUTOMATABLE;
-            if (i == bypassIndex)
-            {
-                info->flags |= CLAP_PARAM_IS_BYPASS | CLAP_PARAM_IS_STEPPED;
-                copyText (info->name, CLAP_NAME_SIZE, "Bypass");
-                info->min_value = 0.0;
-                info->max_value = 1.0;
-                info->default_value = 0.0;
-                return true;
-            }
-
-            const auto& parameter = *parameters[index];
-            copyText (info->name, CLAP_NAME_SIZE, parameter.getName (CLAP_NAME_SIZE - 1));
-            copyText (info->module, CLAP_PATH_SIZE, moduleOf (i));
-            if (dynamic_cast<const SwitchParameter*> (&parameter) != nullptr)
-                info->flags |= CLAP_PARAM_IS_STEPPED;
-            else if (dynamic_cast<const ChoiceParameter*> (&parameter) != nullptr)
-                info->flags |= CLAP_PARAM_IS_STEPPED | CLAP_PARAM_IS_ENUM;
-            const auto& range = parameter.getNormalisableRange();
-            info->min_value = range.start;
-            info->max_value = range.end;
-            info->default_value = plainValue (i, parameter.getDefaultValue());
-            return true;
-        }
-
-        bool parameterValue (clap_id id, double* value) const
-        {
-            const int index = initialised ? indexOfId (id) : -1;
-            if (index < 0 || value == nullptr || ! isMainThread())
-                return false;
-            *value = index == bypassIndex ? (double) bypass.load() : plainValue (index, parameters[(size_t) index]->getValue());
-            return true;
-        }
-
-        // The texts of the VST3 and LV2: the parameter's own.
-        bool valueToText (clap_id id, double value, char* text, uint32_t capacity) const
-        {
-            const int index = initialised ? indexOfId (id) : -1;
-            if (index < 0 || text == nullptr || capacity == 0 || ! std::isfinite (value) || ! isMainThread())
-                return false;
-            if (index == bypassIndex)
-                copyText (text, capacity, value >= 0.5 ? "On" : "Off");
-            else
-            {
-                const auto& parameter = *parameters[(size_t) index];
-                copyText (text, capacity, parameter.getText (parameter.convertTo0to1 ((float) juce::jlimit (-1.0e30, 1.0e30, value)), 0));
-            }
-            return true;
-        }
-
-        // Through each parameter's own reader, the same that reads a VST3 host's text.
-        bool textToValue (clap_id id, const char* text, double* value) const
-        {
-            const int index = initialised ? indexOfId (id) : -1;
-            if (index < 0 || text == nullptr || value == nullptr || ! isMainThread())
-                return false;
-            const auto input = juce::String::fromUTF8 (text, (int) strnlen (text, 1024)).trim();
-            const auto lowercase = input.toLowerCase();
-            const bool isWord = lowercase == "on" || lowercase == "off" || lowercase == "yes" || lowercase == "no"
-                             || lowercase == "true" || lowercase == "false";
-
-            if (index == bypassIndex)
-            {
-                if (! isWord && ! startsWithNumber (input))
-                    return false;
-                *value = isWord ? (lowercase == "on" || lowercase == "yes" || lowercase == "true" ? 1.0 : 0.0)
-                                : (std::trunc (readLeadingNumber (input)) != 0.0 ? 1.0 : 0.0);
-                return true;
-            }
-
-            const auto& parameter = *parameters[(size_t) index];
-            if (auto* choice = dynamic_cast<const ChoiceParameter*> (&parameter))
-            {
-                if (! choice->choices.contains (input))
-                    return false;
-            }
-            else if (dynamic_cast<const SwitchParameter*> (&parameter) != nullptr)
-            {
-                if (! isWord && ! startsWithNumber (input))
-                    return false;
-            }
-            else if (! startsWithNumber (input) || ! std::isfinite (readLeadingNumber (input)))
-                return false;
-
-            *value = plainValue (index, parameter.getValueForText (input));
-            return true;
-        }
-
-        // The VST3's state block. The host's values that the parameter tree has not heard of yet reach it first.
-        bool saveState (const clap_ostream_t* stream)
-        {
-            if (! initialised || stream == nullptr || stream->write == nullptr || ! isMainThread())
-                return false;
-            anyListenerLags.store (true);
-            deliverHostValuesToListeners();
-
-            juce::MemoryBlock block;
-            processor->getStateInformation (block);
-            const auto trailer = clap_state::trailer (bypass.load() >= 0.5f);
-            block.append (trailer.getData(), trailer.getSize());
-
-            const auto* bytes = static_cast<const char*> (block.getData());
-            size_t written = 0;
-            while (written < block.getSize())
-            {
-                const auto count = stream->write (stream, bytes + written, block.getSize() - written);
-                if (count <= 0 || (uint64_t) count > block.getSize() - written)
-                    return false;
-                written += (size_t) count;
-            }
-            return true;
-        }
-
-        // Read to the stream's end, up to the size limit; a stream that reports more than it was asked for, an
-        // error, a block too large or one that is not an ORVIK state is refused and changes nothing.
-        bool loadState (const clap_istream_t* stream)
-        {
-            if (! initialised || stream == nullptr || stream->read == nullptr || ! isMainThread())
-                return false;
-
-            juce::MemoryBlock block;
-            char chunk[4096];
-            for (;;)
-            {
-                const auto count = stream->read (stream, chunk, sizeof (chunk));
-                if (count == 0)
-                    break;
-                if (count < 0 || (uint64_t) count > sizeof (chunk) || block.getSize() + (size_t) count > clap_state::maximumSize)
-                    return false;
-                block.append (chunk, (size_t) count);
-            }
-
-            bool bypassed = false;
-            const auto processorSize = clap_state::processorBlockSize (block.getData(), block.getSize(), bypassed);
-            if (processorSize == 0 || processorSize > (size_t) std::numeric_limits<int>::max()
-                || containsDocumentTypeDeclaration (block.getData(), processorSize))
-                return false;
-            const auto xml = parseStateBlock (block.getData(), (int) processorSize);
-            if (xml == nullptr || ! xml->hasTagName ("ORVIK"))
-                return false;
-
-            {
-                const juce::ScopedValueSetter<bool> quiet (restoringState, true);
-                processor->setStateInformation (block.getData(), (int) processorSize);
-            }
-            bypass.store (bypassed ? 1.0f : 0.0f);
-            if (hostParams != nullptr)
-                hostParams->rescan (host, CLAP_PARAM_RESCAN_VALUES);
-            return true;
-        }
-
-        uint32_t tailSamples() const
-        {
-            if (! initialised)
-                return 0;
-            return (uint32_t) juce::roundToIntAccurate (processor->getTailLengthSeconds() * processor->getSampleRate());
-        }
-
-        bool setRenderMode (clap_plugin_render_mode mode)
-        {
-            if (! initialised || (mode != CLAP_RENDER_REALTIME && mode != CLAP_RENDER_OFFLINE))
-                return false;
-            processor->setNonRealtime (mode == CLAP_RENDER_OFFLINE);
-            return true;
-        }
-
-        // The editor.
-       #if JUCE_WINDOWS
-        static constexpr const char* windowApi = CLAP_WINDOW_API_WIN32;
-       #else
-        static constexpr const char* windowApi = CLAP_WINDOW_API_X11;
-       #endif
-
-        static bool isOurWindowApi (const char* api) { return api != nullptr && std::strcmp (api, windowApi) == 0; }
-
-        bool createEditor (const char* api, bool floating)
-        {
-            if (! initialised || editor != nullptr || floating || ! isOurWindowApi (api) || ! isMainThread())
-                return false;
-           #if JUCE_LINUX
-            // Without the host's timer nothing would run JUCE's messages: no painting, no mouse.
-            if (timerId == CLAP_INVALID_ID)
-                return false;
-           #endif
-            juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-            std::unique_ptr<juce::AudioProcessorEditor> created (processor->createEditorIfNeeded());
-            if (created == nullptr)
-                return false;
-            editor = std::make_unique<ClapEditorWindow> (std::move (created), [this] { editorSizeChanged(); });
-            if (scale != 1.0)
-                editor->setScale ((float) scale);
-            return true;
-        }
-
-        void destroyEditor()
-        {
-            if (editor == nullptr || ! isMainThread())
-                return;
-            editor.reset();
-        }
-
-        // As the VST3's content scale: the editor's own scale factor.
-        bool setEditorScale (double newScale)
-        {
-            if (! (newScale > 0.0 && newScale <= 8.0) || ! isMainThread())
-                return false;
-            scale = newScale;
-            if (editor != nullptr)
-            {
-                // The host asked for this size: it reads it back with get_size instead of being asked to resize.
-                const juce::ScopedValueSetter<bool> hostScaling (scalingForHost, true);
-                editor->setScale ((float) scale);
-            }
-            return true;
-        }
-
-        bool editorSize (uint32_t* width, uint32_t* height) const
-        {
-            if (editor == nullptr || width == nullptr || height == nullptr || ! isMainThread())
-                return false;
-            *width = (uint32_t) editor->getWidth();
-            *height = (uint32_t) editor->getHeight();
-            return true;
-        }
-
-        bool attachEditor (const clap_window_t* window)
-        {
-            if (editor == nullptr || window == nullptr || ! isOurWindowApi (window->api) || ! isMainThread())
-                return false;
-           #if JUCE_WINDOWS
-            auto* native = window->win32;
-           #else
-            auto* native = (void*) (juce::pointer_sized_uint) window->x11;
-           #endif
-            if (native == nullptr)
-                return false;
-            editor->addToDesktop (0, native);
-            editor->setVisible (true);
-            return true;
-        }
-
-        bool showEditor (bool show)
-        {
-            if (editor == nullptr || ! isMainThread())
-                return false;
-            editor->setVisible (show);
-            return true;
-        }
-
-        // The editor's zoom changes its size: the host is asked to follow.
-        void editorSizeChanged()
-        {
-            uint32_t width = 0, height = 0;
-            if (! scalingForHost && hostGui != nullptr && editorSize (&width, &height))
-                hostGui->request_resize (host, width, height);
-        }
-
         const clap_host_t* const host;
         clap_plugin_t plugin {};
         const clap_host_thread_check_t* threadCheck = nullptr;
         const clap_host_params_t* hostParams = nullptr;
         const clap_host_timer_support_t* hostTimers = nullptr;
-        const clap_host_gui_t* hostGui = nullptr;
         clap_id timerId = CLAP_INVALID_ID;
 
         bool initialised = false;
@@ -864,24 +443,9 @@ namespace
 
         std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInitialiser;
         std::unique_ptr<Orvik> processor;
-        std::vector<juce::RangedAudioParameter*> parameters;
-        std::array<std::pair<clap_id, int>, clapParameterCount> sortedIds {};
-        std::array<std::atomic<float>, ParameterIndex::count> values {};
-        std::array<std::atomic<bool>, ParameterIndex::count> listenersLag {};
-        std::atomic<bool> anyListenerLags { false };
-        std::atomic<float> bypass { 0.0f };
+        std::unique_ptr<ClapParameters> parameters;
+        std::unique_ptr<ClapGui> gui;
         juce::MidiBuffer noMidi;
-
-        bool hostValueEcho = false;
-        bool restoringState = false;
-        std::mutex producerLock;
-        static constexpr int outgoingCapacity = 1024;
-        juce::AbstractFifo outgoing { outgoingCapacity };
-        std::array<OutgoingChange, outgoingCapacity> outgoingChanges {};
-
-        std::unique_ptr<ClapEditorWindow> editor;
-        double scale = 1.0;
-        bool scalingForHost = false;
     };
 }
 
