@@ -1,5 +1,7 @@
 #include "presets/FactoryPresets.h"
 
+#include "processor/Orvik.h"
+
 const std::array<FactoryPreset, 15> factoryPresets { {
     { "01: Velvet Double", { { "DUOVOX ON", 1.0f }, { "DUOVOX MIX", 52.0f }, { "DUOVOX WIDTH", 148.0f }, { "DUOVOX DETUNE", 7.0f },
                              { "BLAZZER ON", 1.0f }, { "BLAZZER MIX", 19.0f }, { "BLAZZER SAT", 28.0f }, { "OUTPUT", -1.5f } } },
@@ -91,4 +93,16 @@ void applyFactoryPreset (juce::AudioProcessor& processor, const FactoryPreset* p
             parameter->endChangeGesture();
         }
     }
+}
+
+bool loadFactoryPreset (Orvik& processor, const juce::String& name)
+{
+    const auto* preset = findFactoryPreset (name);
+    if (preset == nullptr && name != initPresetName)
+        return false;
+
+    const juce::ScopedLock lock (processor.stateLock);
+    applyFactoryPreset (processor, preset);
+    processor.currentPresetName = name;
+    return true;
 }

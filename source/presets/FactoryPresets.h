@@ -29,3 +29,10 @@ const FactoryPreset* findFactoryPreset (const juce::String& name);
 // Sets every parameter to the preset's value or to its default (nullptr: the "Init Preset" case).
 // Each parameter that changes gets its own gesture; one already at its target is not touched.
 void applyFactoryPreset (juce::AudioProcessor& processor, const FactoryPreset* preset);
+
+class Orvik;
+
+// Loads "Init Preset" or the factory preset of exactly this name as the preset menu loads it: every parameter
+// through applyFactoryPreset, then the preset name, under the processor's state lock. Any other name changes
+// nothing and gives false. [message thread]
+bool loadFactoryPreset (Orvik& processor, const juce::String& name);

@@ -65,11 +65,13 @@ void Panel::loadPreset (const juce::String& name)
 {
     const juce::ScopedLock lock (owner.stateLock);
 
-    if (const auto* factory = findFactoryPreset (name); factory != nullptr || name == initPresetName)
+    if (loadFactoryPreset (owner, name))
     {
-        applyFactoryPreset (owner, factory);
+        refreshFrame();
+        return;
     }
-    else if (const auto file = resolveUserPresetFile (name); file.hasFileExtension (readOnlyPresetFileExtension))
+
+    if (const auto file = resolveUserPresetFile (name); file.hasFileExtension (readOnlyPresetFileExtension))
     {
         if (! loadLenientPresetFile (file, owner.parameters))
         {

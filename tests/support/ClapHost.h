@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 // A small CLAP host: loads the built "KOBU Orvik.clap" with dlopen, as a DAW does, and offers the host
@@ -90,8 +91,18 @@ namespace clap_test_host
                 [] (const clap_host_t*, bool) {}
             };
 
+            static const clap_host_preset_load_t presetLoad {
+                [] (const clap_host_t* h, uint32_t, const char*, const char* loadKey, int32_t, const char* message) {
+                    self (h)->presetLoadErrors.push_back (std::string (loadKey != nullptr ? loadKey : "") + ": " + message);
+                },
+                [] (const clap_host_t* h, uint32_t, const char*, const char* loadKey) {
+                    self (h)->loadedPresets.push_back (loadKey != nullptr ? loadKey : "");
+                }
+            };
+
             const auto is = [id] (const char* name) { return std::strcmp (id, name) == 0; };
             if (is (CLAP_EXT_PARAMS)) return &params;
+            if (is (CLAP_EXT_PRESET_LOAD)) return &presetLoad;
             if (is (CLAP_EXT_THREAD_CHECK) && offerThreadCheck) return &threadCheck;
             if (is (CLAP_EXT_TIMER_SUPPORT) && offerEventLoop) return &timerSupport;
             if (is (CLAP_EXT_POSIX_FD_SUPPORT) && offerEventLoop) return &fdSupport;
@@ -109,6 +120,7 @@ namespace clap_test_host
         std::map<clap_id, uint32_t> timers;
         std::set<int> fds;
         std::vector<std::pair<uint32_t, uint32_t>> resizeRequests;
+        std::vector<std::string> loadedPresets, presetLoadErrors;
     };
 
     // Host events for one process or flush call, in time order.

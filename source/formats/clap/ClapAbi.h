@@ -450,4 +450,145 @@ typedef struct clap_host_thread_check
     bool (ORVIK_CLAP_CALL* is_audio_thread) (const clap_host_t* host);
 } clap_host_thread_check_t;
 
+// Preset discovery: a factory of the module's entry that lets a host list the plug-in's presets in its own
+// browser, and the plug-in extension that loads one of them.
+static constexpr char CLAP_PRESET_DISCOVERY_FACTORY_ID[] = "clap.preset-discovery-factory/2";
+static constexpr char CLAP_PRESET_DISCOVERY_FACTORY_ID_COMPAT[] = "clap.preset-discovery-factory/draft-2";
+
+typedef uint64_t clap_timestamp_t;
+static constexpr clap_timestamp_t CLAP_TIMESTAMP_UNKNOWN = 0;
+
+typedef struct clap_universal_plugin_id
+{
+    const char* abi;
+    const char* id;
+} clap_universal_plugin_id_t;
+
+enum : uint32_t
+{
+    CLAP_PRESET_DISCOVERY_LOCATION_FILE = 0,
+    CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN = 1,
+};
+
+enum : uint32_t
+{
+    CLAP_PRESET_DISCOVERY_IS_FACTORY_CONTENT = 1u << 0,
+    CLAP_PRESET_DISCOVERY_IS_USER_CONTENT = 1u << 1,
+    CLAP_PRESET_DISCOVERY_IS_DEMO_CONTENT = 1u << 2,
+    CLAP_PRESET_DISCOVERY_IS_FAVORITE = 1u << 3,
+};
+
+typedef struct clap_preset_discovery_metadata_receiver
+{
+    void* receiver_data;
+    void (ORVIK_CLAP_CALL* on_error) (const struct clap_preset_discovery_metadata_receiver* receiver, int32_t os_error,
+                                      const char* error_message);
+    bool (ORVIK_CLAP_CALL* begin_preset) (const struct clap_preset_discovery_metadata_receiver* receiver, const char* name,
+                                          const char* load_key);
+    void (ORVIK_CLAP_CALL* add_plugin_id) (const struct clap_preset_discovery_metadata_receiver* receiver,
+                                           const clap_universal_plugin_id_t* plugin_id);
+    void (ORVIK_CLAP_CALL* set_soundpack_id) (const struct clap_preset_discovery_metadata_receiver* receiver,
+                                              const char* soundpack_id);
+    void (ORVIK_CLAP_CALL* set_flags) (const struct clap_preset_discovery_metadata_receiver* receiver, uint32_t flags);
+    void (ORVIK_CLAP_CALL* add_creator) (const struct clap_preset_discovery_metadata_receiver* receiver, const char* creator);
+    void (ORVIK_CLAP_CALL* set_description) (const struct clap_preset_discovery_metadata_receiver* receiver,
+                                             const char* description);
+    void (ORVIK_CLAP_CALL* set_timestamps) (const struct clap_preset_discovery_metadata_receiver* receiver,
+                                            clap_timestamp_t creation_time, clap_timestamp_t modification_time);
+    void (ORVIK_CLAP_CALL* add_feature) (const struct clap_preset_discovery_metadata_receiver* receiver, const char* feature);
+    void (ORVIK_CLAP_CALL* add_extra_info) (const struct clap_preset_discovery_metadata_receiver* receiver, const char* key,
+                                            const char* value);
+} clap_preset_discovery_metadata_receiver_t;
+
+typedef struct clap_preset_discovery_filetype
+{
+    const char* name;
+    const char* description;
+    const char* file_extension;
+} clap_preset_discovery_filetype_t;
+
+typedef struct clap_preset_discovery_location
+{
+    uint32_t flags;
+    const char* name;
+    uint32_t kind;
+    const char* location;
+} clap_preset_discovery_location_t;
+
+typedef struct clap_preset_discovery_soundpack
+{
+    uint32_t flags;
+    const char* id;
+    const char* name;
+    const char* description;
+    const char* homepage_url;
+    const char* vendor;
+    const char* image_path;
+    clap_timestamp_t release_timestamp;
+} clap_preset_discovery_soundpack_t;
+
+typedef struct clap_preset_discovery_provider_descriptor
+{
+    clap_version_t clap_version;
+    const char* id;
+    const char* name;
+    const char* vendor;
+} clap_preset_discovery_provider_descriptor_t;
+
+typedef struct clap_preset_discovery_provider
+{
+    const clap_preset_discovery_provider_descriptor_t* desc;
+    void* provider_data;
+    bool (ORVIK_CLAP_CALL* init) (const struct clap_preset_discovery_provider* provider);
+    void (ORVIK_CLAP_CALL* destroy) (const struct clap_preset_discovery_provider* provider);
+    bool (ORVIK_CLAP_CALL* get_metadata) (const struct clap_preset_discovery_provider* provider, uint32_t location_kind,
+                                          const char* location, const clap_preset_discovery_metadata_receiver_t* receiver);
+    const void* (ORVIK_CLAP_CALL* get_extension) (const struct clap_preset_discovery_provider* provider, const char* extension_id);
+} clap_preset_discovery_provider_t;
+
+typedef struct clap_preset_discovery_indexer
+{
+    clap_version_t clap_version;
+    const char* name;
+    const char* vendor;
+    const char* url;
+    const char* version;
+    void* indexer_data;
+    bool (ORVIK_CLAP_CALL* declare_filetype) (const struct clap_preset_discovery_indexer* indexer,
+                                              const clap_preset_discovery_filetype_t* filetype);
+    bool (ORVIK_CLAP_CALL* declare_location) (const struct clap_preset_discovery_indexer* indexer,
+                                              const clap_preset_discovery_location_t* location);
+    bool (ORVIK_CLAP_CALL* declare_soundpack) (const struct clap_preset_discovery_indexer* indexer,
+                                               const clap_preset_discovery_soundpack_t* soundpack);
+    const void* (ORVIK_CLAP_CALL* get_extension) (const struct clap_preset_discovery_indexer* indexer, const char* extension_id);
+} clap_preset_discovery_indexer_t;
+
+typedef struct clap_preset_discovery_factory
+{
+    uint32_t (ORVIK_CLAP_CALL* count) (const struct clap_preset_discovery_factory* factory);
+    const clap_preset_discovery_provider_descriptor_t* (ORVIK_CLAP_CALL* get_descriptor) (
+        const struct clap_preset_discovery_factory* factory, uint32_t index);
+    const clap_preset_discovery_provider_t* (ORVIK_CLAP_CALL* create) (const struct clap_preset_discovery_factory* factory,
+                                                                       const clap_preset_discovery_indexer_t* indexer,
+                                                                       const char* provider_id);
+} clap_preset_discovery_factory_t;
+
+// Extension: loading a preset that preset discovery listed.
+static constexpr char CLAP_EXT_PRESET_LOAD[] = "clap.preset-load/2";
+static constexpr char CLAP_EXT_PRESET_LOAD_COMPAT[] = "clap.preset-load.draft/2";
+
+typedef struct clap_plugin_preset_load
+{
+    bool (ORVIK_CLAP_CALL* from_location) (const clap_plugin_t* plugin, uint32_t location_kind, const char* location,
+                                           const char* load_key);
+} clap_plugin_preset_load_t;
+
+typedef struct clap_host_preset_load
+{
+    void (ORVIK_CLAP_CALL* on_error) (const clap_host_t* host, uint32_t location_kind, const char* location,
+                                      const char* load_key, int32_t os_error, const char* message);
+    void (ORVIK_CLAP_CALL* loaded) (const clap_host_t* host, uint32_t location_kind, const char* location,
+                                    const char* load_key);
+} clap_host_preset_load_t;
+
 }

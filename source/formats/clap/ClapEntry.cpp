@@ -1,6 +1,8 @@
-// The CLAP module's entry point: the exported clap_entry, with its plug-in factory of one plug-in.
+// The CLAP module's entry point: the exported clap_entry, with its plug-in factory of one plug-in and the
+// preset-discovery factory of its factory presets.
 
 #include "ClapPlugin.h"
+#include "ClapPresetDiscovery.h"
 
 #include <cstring>
 #include <mutex>
@@ -54,9 +56,14 @@ namespace
 
     const void* ORVIK_CLAP_CALL getFactory (const char* factoryId)
     {
-        if (factoryId == nullptr || ! isInitialised() || std::strcmp (factoryId, CLAP_PLUGIN_FACTORY_ID) != 0)
+        if (factoryId == nullptr || ! isInitialised())
             return nullptr;
-        return &factory;
+        if (std::strcmp (factoryId, CLAP_PLUGIN_FACTORY_ID) == 0)
+            return &factory;
+        if (std::strcmp (factoryId, CLAP_PRESET_DISCOVERY_FACTORY_ID) == 0
+            || std::strcmp (factoryId, CLAP_PRESET_DISCOVERY_FACTORY_ID_COMPAT) == 0)
+            return &clap_presets::discoveryFactory;
+        return nullptr;
     }
 }
 

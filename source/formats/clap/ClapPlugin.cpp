@@ -4,8 +4,10 @@
 #include "ClapEventLoop.h"
 #include "ClapGui.h"
 #include "ClapParameters.h"
+#include "ClapPresetDiscovery.h"
 #include "ClapStateBlock.h"
 #include "editor/EmbeddedPictures.h"
+#include "presets/FactoryPresets.h"
 #include "presets/PresetDocument.h"
 #include "processor/Orvik.h"
 
@@ -20,8 +22,8 @@ namespace
 {
     const char* const features[] { "audio-effect", "stereo", "distortion", "reverb", nullptr };
 
-    // One plug-in instance: its life cycle, audio processing and extension table. Parameters, editor and ports
-    // each have a unit of their own.
+    // One plug-in instance: its life cycle, audio processing and extension table. Parameters, editor, ports and
+    // presets each have a unit of their own.
     class Instance final
     {
     public:
@@ -91,6 +93,9 @@ namespace
             const clap_host_gui_t* hostGui = nullptr;
             if (auto* candidate = hostExtension<clap_host_gui_t> (CLAP_EXT_GUI); candidate != nullptr && candidate->request_resize != nullptr)
                 hostGui = candidate;
+            hostPresetLoad = hostExtension<clap_host_preset_load_t> (CLAP_EXT_PRESET_LOAD);
+            if (hostPresetLoad == nullptr)
+                hostPresetLoad = hostExtension<clap_host_preset_load_t> (CLAP_EXT_PRESET_LOAD_COMPAT);
 
             // The host's main thread is JUCE's message thread from here on.
             juceInitialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
@@ -282,6 +287,25 @@ namespace
             return true;
         }
 
+        // A preset the host's browser found through preset discovery, loaded as the editor's preset menu loads it:
+        // the host hears of each changed parameter as a gesture, as when the producer picks it in the editor.
+        bool loadPreset (uint32_t locationKind, const char* location, const char* loadKey)
+        {
+            if (! onMainThreadInitialised())
+                return false;
+            const auto name = clap_presets::presetNameAt (locationKind, location, loadKey);
+            if (name.isEmpty() || ! loadFactoryPreset (*processor, name))
+            {
+                if (hostPresetLoad != nullptr && hostPresetLoad->on_error != nullptr)
+                    hostPresetLoad->on_error (host, locationKind, location, loadKey, 0,
+                                              "KOBU Orvik has no factory preset at this location and load key.");
+                return false;
+            }
+            if (hostPresetLoad != nullptr && hostPresetLoad->loaded != nullptr)
+                hostPresetLoad->loaded (host, locationKind, location, loadKey);
+            return true;
+        }
+
         uint32_t tailSamples() const
         {
             if (! initialised)
@@ -353,6 +377,11 @@ namespace
                 [] (const clap_plugin_t* p, const clap_ostream_t* stream) { return self (p)->saveState (stream); },
                 [] (const clap_plugin_t* p, const clap_istream_t* stream) { return self (p)->loadState (stream); }
             };
+            static const clap_plugin_preset_load_t presetLoad {
+                [] (const clap_plugin_t* p, uint32_t kind, const char* location, const char* loadKey) {
+                    return self (p)->loadPreset (kind, location, loadKey);
+                }
+            };
             static const clap_plugin_latency_t latency {
                 [] (const clap_plugin_t* p) -> uint32_t { return self (p)->initialised ? (uint32_t) std::max (0, self (p)->processor->getLatencySamples()) : 0; }
             };
@@ -416,6 +445,7 @@ namespace
             if (is (CLAP_EXT_AUDIO_PORTS_CONFIG)) return &audioPortsConfig;
             if (is (CLAP_EXT_PARAMS)) return &params;
             if (is (CLAP_EXT_STATE)) return &state;
+            if (is (CLAP_EXT_PRESET_LOAD) || is (CLAP_EXT_PRESET_LOAD_COMPAT)) return &presetLoad;
             if (is (CLAP_EXT_LATENCY)) return &latency;
             if (is (CLAP_EXT_TAIL)) return &tail;
             if (is (CLAP_EXT_RENDER)) return &render;
@@ -434,6 +464,7 @@ namespace
         const clap_host_thread_check_t* threadCheck = nullptr;
         const clap_host_params_t* hostParams = nullptr;
         const clap_host_timer_support_t* hostTimers = nullptr;
+        const clap_host_preset_load_t* hostPresetLoad = nullptr;
         clap_id timerId = CLAP_INVALID_ID;
 
         bool initialised = false;
