@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Cross-builds ORVIK for 64-bit Windows (tools/windows/cross-build.sh) and tests it under Wine: a Windows test
+# Cross-builds ORVIK for 64-bit Windows (tools/windows/cross-build.sh) and tests it under 64-bit Wine: a Windows test
 # host loads the VST3 module as a DAW does and compares its audio with the Linux build's, loads the CLAP module as
 # a CLAP host does and compares its audio with the processor's, and orvik-render.exe
 # renders as on Linux and refuses bad input as on Linux.
@@ -78,18 +78,19 @@ wineserver -k 2> /dev/null || true
 # The display is large enough for the editor at content scale 2 (2592 x 1296). Afterwards the host reports
 # what JUCE sees of Windows' DPI setting (LogPixels) at 144 and 192 dpi: a measurement, not a check.
 xvfb-run -a -s "-screen 0 2700x1400x24" bash -c '
-    wineboot -i > /dev/null 2>&1
+    source "$ORVIK_ROOT/tools/windows/common.sh"
+    "$wine" wineboot -i > /dev/null 2>&1
     wineserver -w
     arguments=()
-    for path in "$@"; do arguments+=("$(winepath -w "$path" 2> /dev/null)"); done
-    wine "$0" "${arguments[@]}"
+    for path in "$@"; do arguments+=("$("$wine" winepath -w "$path" 2> /dev/null)"); done
+    "$wine" "$0" "${arguments[@]}"
     status=$?
     wineserver -w
     for dpi in 144 192 96; do
-        wine reg add "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /d "$dpi" /f > /dev/null 2>&1
+        "$wine" reg add "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /d "$dpi" /f > /dev/null 2>&1
         wineserver -w
         [[ "$dpi" == 96 ]] && break
-        echo "LogPixels $dpi: $(wine "$0" --report-display-scale "${arguments[0]}" | tr -d "\r" | tr "\n" " ")"
+        echo "LogPixels $dpi: $("$wine" "$0" --report-display-scale "${arguments[0]}" | tr -d "\r" | tr "\n" " ")"
         wineserver -w
     done
     bash "$ORVIK_ROOT/tools/windows/render-check.sh" "$ORVIK_RENDER_EXE" "$ORVIK_BUNDLE" "$2" "$ORVIK_RENDER_CHECK_REFERENCE" \

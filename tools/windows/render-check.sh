@@ -4,15 +4,16 @@
 # the Linux messages and exit code, leaving the output file alone.
 # Usage: tools/windows/render-check.sh <orvik-render.exe> <bundle folder> <input WAV> <Linux render of PRESET> <scratch folder>
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 render_exe="$1" bundle="$2" input="$3" linux_render="$4" scratch="$5"
 preset="${ORVIK_RENDER_CHECK_PRESET:-14: Burnt Chrome}"
 failures=0
 fail() { echo "orvik-render.exe check failed: $*"; failures=$((failures + 1)); }
-windows_path() { winepath -w "$1" 2> /dev/null; }
+windows_path() { "$wine" winepath -w "$1" 2> /dev/null; }
 
 rm -rf "$scratch" && mkdir -p "$scratch"
-render() { wine "$render_exe" "$@" --plugin "$(windows_path "$bundle")" 2> "$scratch/stderr" | tr -d '\r'; }
+render() { "$wine" "$render_exe" "$@" --plugin "$(windows_path "$bundle")" 2> "$scratch/stderr" | tr -d '\r'; }
 
 render "$(windows_path "$input")" --block 512 -p "$preset" -o "$(windows_path "$scratch/windows.wav")" > /dev/null \
     || fail "rendering \"$preset\" exited with $?: $(tr -d '\r' < "$scratch/stderr")"
