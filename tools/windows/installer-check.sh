@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Checks the Windows release under Wine, in fresh prefixes of its own: a silent installation, the installed VST3
-# loaded by the Windows test host, the installed orvik-render.exe and Standalone, an installation over the first,
-# the uninstaller (the user's presets and settings stay), the portable zip archive, and the refusal on 32-bit
-# Windows. Prints one line per passed step.
+# Checks the Windows release under 64-bit Wine, in a fresh 64-bit prefix of its own: a silent installation, the
+# installed VST3 loaded by the Windows test host, the installed orvik-render.exe and Standalone, an installation
+# over the first, the uninstaller (the user's presets and settings stay) and the portable zip archive. Every program
+# it runs is 64-bit, the installer too. Prints one line per passed step.
 # Usage: installer-check.sh <setup.exe> <zip> <host test exe> <input WAV> <Linux reference folder> <pictures folder> <artefact folder>
-# The 64-bit prefix is $ORVIK_INSTALLER_PREFIX or <artefact folder>/wine-prefix; the 32-bit one is beside it.
+# The prefix is $ORVIK_INSTALLER_PREFIX or <artefact folder>/wine-prefix.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 if (($# != 7)); then
     echo "usage: $0 <setup.exe> <zip> <host test exe> <input WAV> <Linux reference folder> <pictures folder> <artefact folder>" >&2
@@ -13,6 +14,7 @@ if (($# != 7)); then
 fi
 
 fail() { echo "installer check failed: $*" >&2; exit 1; }
+[[ -x "$wine" ]] || fail "no 64-bit Wine loader $wine (Debian's wine64)"
 
 # Everything runs inside one virtual display: Wine started without one cannot create the windows JUCE needs.
 if [[ -z "${ORVIK_INSTALLER_DISPLAY:-}" ]]; then
@@ -25,29 +27,15 @@ if [[ -z "${ORVIK_INSTALLER_DISPLAY:-}" ]]; then
 fi
 
 setup="$1" zip="$2" host="$3" input="$4" references="$5" pictures="$6" artefacts="$7"
-prefix64="$(realpath -m "${ORVIK_INSTALLER_PREFIX:-$artefacts/wine-prefix}")"
-prefix32="$prefix64-win32"
+prefix="$(realpath -m "${ORVIK_INSTALLER_PREFIX:-$artefacts/wine-prefix}")"
 
 # A scratch home keeps Wine's shell folders inside the prefix and away from the real user's; no menu entries
 # on the Linux desktop for the shortcut.
 HOME="$(mktemp -d /tmp/orvik-installer-home.XXXXXX)"
 export HOME WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
-stop_wine() { if [[ -d "$1" ]]; then WINEPREFIX="$1" wineserver -k 2> /dev/null || true; fi; }
-# On the way out the 32-bit prefix's creation is let finish: Wine started by it would outlive a kill.
-prefix32_job=""
-trap '[[ -z "$prefix32_job" ]] || wait "$prefix32_job" 2> /dev/null; stop_wine "$prefix64"; stop_wine "$prefix32"; rm -rf "$HOME"' EXIT
-
-# Only a Wine prefix, or a folder that is not there yet, is ever removed.
-fresh_prefix() {
-    stop_wine "$1"
-    if [[ -e "$1" ]]; then
-        [[ -f "$1/system.reg" ]] || fail "$1 exists and is not a Wine prefix; not removing it"
-        rm -rf "$1"
-    fi
-    WINEPREFIX="$1" WINEARCH="$2" wineboot -i > /dev/null 2>&1 || fail "creating the $2 Wine prefix $1"
-    WINEPREFIX="$1" wineserver -w
-}
+stop_wine() { if [[ -d "$prefix" ]]; then WINEPREFIX="$prefix" wineserver -k 2> /dev/null || true; fi; }
+trap 'stop_wine; rm -rf "$HOME"' EXIT
 
 started=$SECONDS
 passed() {
@@ -55,24 +43,29 @@ passed() {
     started=$SECONDS
 }
 
-# The 32-bit prefix is made meanwhile, for the last step.
-fresh_prefix "$prefix32" win32 &
-prefix32_job=$!
-fresh_prefix "$prefix64" win64
-export WINEPREFIX="$prefix64" WINEARCH=win64
+# Only a Wine prefix, or a folder that is not there yet, is ever removed.
+stop_wine
+if [[ -e "$prefix" ]]; then
+    [[ -f "$prefix/system.reg" ]] || fail "$prefix exists and is not a Wine prefix; not removing it"
+    rm -rf "$prefix"
+fi
+export WINEPREFIX="$prefix" WINEARCH=win64
+"$wine" wineboot -i > /dev/null 2>&1 || fail "creating the 64-bit Wine prefix $prefix"
+wineserver -w
 passed "fresh 64-bit Wine prefix"
 
-# "wine reg" is the 32-bit reg.exe: /reg:64 reads the 64-bit view, where the installer registers.
+# "$wine" reg is the 64-bit reg.exe, which reads the 64-bit view by itself; /reg:64 says so, and /reg:32 looks into
+# the 32-bit view, where the uninstall entry of a 64-bit program must not be (Apps & Features would list it twice).
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\KOBU Orvik'
-programs="$prefix64/drive_c/Program Files/KOBU/Orvik"
-bundle="$prefix64/drive_c/Program Files/Common Files/VST3/KOBU Orvik.vst3"
-clap="$prefix64/drive_c/Program Files/Common Files/CLAP/KOBU Orvik.clap"
+programs="$prefix/drive_c/Program Files/KOBU/Orvik"
+bundle="$prefix/drive_c/Program Files/Common Files/VST3/KOBU Orvik.vst3"
+clap="$prefix/drive_c/Program Files/Common Files/CLAP/KOBU Orvik.clap"
 module_windows='C:\Program Files\Common Files\VST3\KOBU Orvik.vst3\Contents\x86_64-win\KOBU Orvik.vst3'
-shortcut="$prefix64/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/KOBU Orvik.lnk"
+shortcut="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/KOBU Orvik.lnk"
 
 install_silently() {
     local status=0
-    timeout 120 wine "$setup" /S > /dev/null 2>&1 || status=$?
+    timeout 120 "$wine" "$setup" /S > /dev/null 2>&1 || status=$?
     ((status == 0)) || fail "$1: the silent installation ended with code $status"
 }
 
@@ -81,10 +74,11 @@ check_installed() {
     local file
     for file in "$bundle/Contents/x86_64-win/KOBU Orvik.vst3" "$clap" "$programs/KOBU Orvik.exe" "$programs/orvik-render.exe" \
                 "$programs/ReadMe.txt" "$programs/License.txt" "$programs/Uninstall.exe" "$shortcut"; do
-        [[ -f "$file" ]] || fail "$1: ${file#"$prefix64/drive_c/"} is not installed"
+        [[ -f "$file" ]] || fail "$1: ${file#"$prefix/drive_c/"} is not installed"
     done
     local entry
-    entry="$(wine reg query "$key" /reg:64 2> /dev/null | tr -d '\r')" || fail "$1: no uninstall entry $key"
+    entry="$("$wine" reg query "$key" /reg:64 2> /dev/null | tr -d '\r')" || fail "$1: no uninstall entry $key"
+    ! "$wine" reg query "$key" /reg:32 > /dev/null 2>&1 || fail "$1: an uninstall entry in the 32-bit registry view"
     value() { awk -v name="$1" '$1 == name && $2 ~ /^REG_/ { sub(/^[ \t]*[^ \t]+[ \t]+[^ \t]+[ \t]+/, ""); print; exit }' <<< "$entry"; }
     [[ "$(value DisplayName)" == "KOBU Orvik" ]] || fail "$1: DisplayName is '$(value DisplayName)'"
     [[ "$(value DisplayVersion)" =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "$1: DisplayVersion is '$(value DisplayVersion)'"
@@ -110,7 +104,7 @@ passed "silent installation"
 
 # The plug-in keeps the user's presets and editor settings in %APPDATA%\KOBU Audio\ORVIK, and exports presets to
 # the documents folder; none of them is the installer's.
-profile="$(winepath -u "$(wine cmd /c 'echo %USERPROFILE%' | tr -d '\r')")"
+profile="$("$wine" winepath -u "$("$wine" cmd /c 'echo %USERPROFILE%' | tr -d '\r')")"
 user_files=("$profile/AppData/Roaming/KOBU Audio/ORVIK/Presets/Mine.kobuorvik"
             "$profile/AppData/Roaming/KOBU Audio/ORVIK/Editor.settings"
             "$profile/Documents/KOBU Audio/ORVIK/Exported.kobuorvik")
@@ -122,9 +116,9 @@ cp "${user_files[0]}" "${user_files[2]}"
 user_sums="$(sha256sum "${user_files[@]}")"
 passed "user preset and settings placed"
 
-mapfile -t arguments < <(winepath -w "$input" "$references" "$pictures" "$artefacts/windows" | tr -d '\r')
+mapfile -t arguments < <("$wine" winepath -w "$input" "$references" "$pictures" "$artefacts/windows" | tr -d '\r')
 status=0
-timeout 600 wine "$host" "$module_windows" "${arguments[@]}" 'C:\Program Files\Common Files\CLAP\KOBU Orvik.clap' \
+timeout 600 "$wine" "$host" "$module_windows" "${arguments[@]}" 'C:\Program Files\Common Files\CLAP\KOBU Orvik.clap' \
     > "$artefacts/host-test.log" 2>&1 || status=$?
 if ((status != 0)) || ! grep -q "all checks passed" "$artefacts/host-test.log"; then
     tail -n 30 "$artefacts/host-test.log" >&2
@@ -138,7 +132,7 @@ render_preset="14: Burnt Chrome"
 check_render() {
     local output="$artefacts/$3.wav" status=0
     rm -f "$output"
-    timeout 120 wine "$2" "$(winepath -w "$input")" -p "$render_preset" -o "$(winepath -w "$output")" \
+    timeout 120 "$wine" "$2" "$("$wine" winepath -w "$input")" -p "$render_preset" -o "$("$wine" winepath -w "$output")" \
         > /dev/null 2> "$artefacts/$3.log" || status=$?
     ((status == 0)) || fail "$1: orvik-render.exe ended with code $status: $(tr -d '\r' < "$artefacts/$3.log")"
     cmp -s "$output" "$references/${render_preset/:/}.wav" || fail "$1: the render of \"$render_preset\" differs from Linux"
@@ -147,7 +141,7 @@ check_render "installed renderer" 'C:\Program Files\KOBU\Orvik\orvik-render.exe'
 passed "installed orvik-render.exe finds the installed plug-in and renders as on Linux"
 
 # The installed Standalone opens its window although Wine here offers no audio device.
-wine 'C:\Program Files\KOBU\Orvik\KOBU Orvik.exe' > "$artefacts/standalone.log" 2>&1 &
+"$wine" 'C:\Program Files\KOBU\Orvik\KOBU Orvik.exe' > "$artefacts/standalone.log" 2>&1 &
 standalone_job=$!
 window=""
 for ((tenth = 0; tenth < 300; tenth++)); do
@@ -158,8 +152,8 @@ done
 [[ -n "$window" ]] || fail "installed Standalone: no window within 30 s (log: $artefacts/standalone.log)"
 sleep 2
 kill -0 "$standalone_job" 2> /dev/null || fail "installed Standalone: it ended after opening its window"
-stop_wine "$prefix64"
-wait "$standalone_job" 2> /dev/null || true
+# Stopping Wine kills the Standalone; the shell's note of that killed job is left out of the report.
+{ stop_wine; wait "$standalone_job"; } 2> /dev/null || true
 passed "installed Standalone starts without an audio device"
 
 # A file an older version left in the bundle goes; a file of the user's in the programs folder stays.
@@ -174,19 +168,19 @@ passed "installation over the first"
 
 # The uninstaller copies itself away and returns at once; the copy has finished when the Wine server is gone.
 status=0
-wine 'C:\Program Files\KOBU\Orvik\Uninstall.exe' /S > /dev/null 2>&1 || status=$?
+"$wine" 'C:\Program Files\KOBU\Orvik\Uninstall.exe' /S > /dev/null 2>&1 || status=$?
 ((status == 0)) || fail "uninstallation: the uninstaller ended with code $status"
 timeout 120 wineserver -w || fail "uninstallation: the uninstaller did not finish within 120 s"
-[[ ! -e "$prefix64/drive_c/Program Files/KOBU" ]] || fail "uninstallation: left in C:\\Program Files\\KOBU: $(find "$prefix64/drive_c/Program Files/KOBU" -mindepth 1 -printf '%P  ')"
+[[ ! -e "$prefix/drive_c/Program Files/KOBU" ]] || fail "uninstallation: left in C:\\Program Files\\KOBU: $(find "$prefix/drive_c/Program Files/KOBU" -mindepth 1 -printf '%P  ')"
 [[ ! -e "$bundle" ]] || fail "uninstallation: the VST3 bundle is left"
 [[ ! -e "$clap" ]] || fail "uninstallation: the CLAP module is left"
 [[ ! -e "$shortcut" ]] || fail "uninstallation: the Start menu shortcut is left"
-! wine reg query "$key" /reg:64 > /dev/null 2>&1 || fail "uninstallation: the uninstall entry is left"
+! "$wine" reg query "$key" /reg:64 > /dev/null 2>&1 || fail "uninstallation: the uninstall entry is left"
 sha256sum --quiet -c <<< "$user_sums" > /dev/null 2>&1 || fail "uninstallation: the user's presets or settings changed or went"
 passed "silent uninstallation"
 
 # The zip archive unpacked anywhere: the renderer takes the bundle beside it (none is installed now).
-portable="$prefix64/drive_c/users/Public/KOBU Orvik portable"
+portable="$prefix/drive_c/users/Public/KOBU Orvik portable"
 rm -rf "$portable" && mkdir -p "$portable"
 unzip -q "$zip" -d "$portable" || fail "zip archive: it does not unpack"
 for file in "KOBU Orvik.vst3/Contents/x86_64-win/KOBU Orvik.vst3" "KOBU Orvik.clap" "KOBU Orvik.exe" orvik-render.exe ReadMe.txt License.txt; do
@@ -194,29 +188,3 @@ for file in "KOBU Orvik.vst3/Contents/x86_64-win/KOBU Orvik.vst3" "KOBU Orvik.cl
 done
 check_render "zip archive" 'C:\users\Public\KOBU Orvik portable\orvik-render.exe' portable-render
 passed "zip archive: its orvik-render.exe finds the bundle beside it and renders as on Linux"
-stop_wine "$prefix64"
-
-wait "$prefix32_job" || exit 1
-export WINEPREFIX="$prefix32" WINEARCH=win32
-passed "fresh 32-bit Wine prefix ready"
-
-status=0
-timeout 120 wine "$setup" /S > /dev/null 2>&1 || status=$?
-((status != 0 && status != 124)) || fail "32-bit Windows: the silent installation succeeded"
-[[ ! -e "$prefix32/drive_c/Program Files/KOBU" && ! -e "$prefix32/drive_c/Program Files/Common Files/VST3/KOBU Orvik.vst3" ]] ||
-    fail "32-bit Windows: files were installed"
-! wine reg query "$key" > /dev/null 2>&1 || fail "32-bit Windows: an uninstall entry was written"
-
-# The message box the user would see, read from Wine's trace of it; the box waits for a click, so the
-# installer is stopped once the text has appeared (or after 30 s).
-WINEDEBUG=+msgbox wine "$setup" > /dev/null 2> "$artefacts/refusal.log" &
-refusal_job=$!
-for ((tenth = 0; tenth < 300; tenth++)); do
-    grep -q "needs 64-bit Windows" "$artefacts/refusal.log" && break
-    sleep 0.1
-done
-stop_wine "$prefix32"
-wait "$refusal_job" || true
-grep -q "KOBU Orvik needs 64-bit Windows. This installer cannot continue on 32-bit Windows." "$artefacts/refusal.log" ||
-    fail "32-bit Windows: the refusal message was not shown (trace: $artefacts/refusal.log)"
-passed "refusal on 32-bit Windows (exit code $status)"

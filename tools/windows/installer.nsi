@@ -1,6 +1,7 @@
 # Windows installer for KOBU Orvik: the VST3 bundle into the common VST3 folder, the CLAP module into the common
 # CLAP folder, the Standalone application and the command-line renderer into a programs folder, with an
-# uninstaller registered in Apps & Features.
+# uninstaller registered in Apps & Features. The installer and its uninstaller are 64-bit programs, like everything
+# they install, so 32-bit Windows refuses to start them by itself.
 # makensis -V2 -DVERSION=<x.y.z> -DSTAGE=<stage folder> -DICON=<.ico> -DOUTFILE=<setup.exe> installer.nsi
 # The stage folder holds "KOBU Orvik.vst3\", "KOBU Orvik.clap", "KOBU Orvik.exe", "orvik-render.exe", "ReadMe.txt"
 # and "License.txt".
@@ -13,7 +14,8 @@
     !error "Define VERSION, STAGE, ICON and OUTFILE with -D."
 !endif
 
-Unicode true
+# Debian's nsis ships the 64-bit stubs and plug-ins; a 64-bit target is always Unicode.
+Target amd64-unicode
 ManifestDPIAware true
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
@@ -21,7 +23,6 @@ RequestExecutionLevel admin
 !include MUI2.nsh
 !include LogicLib.nsh
 !include FileFunc.nsh
-!include x64.nsh
 
 !define PRODUCT "KOBU Orvik"
 !define PUBLISHER "KOBU Audio"
@@ -65,13 +66,8 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "FileDescription" "${PRODUCT} ${VERSION} S
 VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "${U+00A9} 2026 ${PUBLISHER}"
 
 Function .onInit
-    # The plug-in and the programs are 64-bit only; the box is skipped in silent mode, the exit code is not.
-    ${IfNot} ${RunningX64}
-        MessageBox MB_OK|MB_ICONSTOP "${PRODUCT} needs 64-bit Windows. This installer cannot continue on 32-bit Windows." /SD IDOK
-        SetErrorLevel 2
-        Quit
-    ${EndIf}
-    # The 64-bit registry view for the whole installation: the uninstall entry of a 64-bit program.
+    # A 64-bit program's uninstall entry belongs in the 64-bit registry view. That is this installer's own view;
+    # it is named all the same, as the 64-bit folders are.
     SetRegView 64
     # Without /D=, an upgrade goes where the previous version is.
     ${If} $INSTDIR == ""

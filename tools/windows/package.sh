@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the Windows release from the cross build (tools/windows/cross-build.sh, run here for what is missing):
-#   out/KOBU-Orvik-<version>-win64-setup.exe   the installer (tools/windows/installer.nsi, built with makensis)
+#   out/KOBU-Orvik-<version>-win64-setup.exe   the installer, a 64-bit program (tools/windows/installer.nsi, built with makensis)
 #   out/KOBU-Orvik-<version>-win64.zip         the portable archive
 # Both hold the VST3 bundle, "KOBU Orvik.clap", "KOBU Orvik.exe", orvik-render.exe, ReadMe.txt and License.txt. The version is the
 # project() VERSION of CMakeLists.txt, as for the Debian package. Prints the two paths last.
