@@ -3,15 +3,17 @@
 #   tools/quickstart.sh demo   build, install "KOBU Orvik.vst3" into ~/.vst3 and "KOBU Orvik.lv2" into ~/.lv2,
 #                              render the demo through every preset
 #   tools/quickstart.sh test   build and run the whole test suite
+#   tools/quickstart.sh packages   only install what the two jobs need (CI does, before anything runs alongside)
 set -euo pipefail
 
 job="${1:-demo}"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ORVIK_BUILD_DIR:-$root/build}"
-[[ "$job" == demo || "$job" == test ]] || { echo "usage: $0 [demo|test]" >&2; exit 2; }
+[[ "$job" == demo || "$job" == test || "$job" == packages ]] || { echo "usage: $0 [demo|test|packages]" >&2; exit 2; }
 
 bash "$root/tools/ensure-packages.sh" build-essential cmake ninja-build pkg-config ccache juce-modules-source \
     libjack-jackd2-dev libgtest-dev libbenchmark-dev xvfb xauth openbox x11-utils xsettingsd xdotool fonts-dejavu-core sordi lv2-dev
+[[ "$job" != packages ]] || exit 0
 
 export CCACHE_BASEDIR="$root"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
