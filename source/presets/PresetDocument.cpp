@@ -1,6 +1,7 @@
 #include "presets/PresetDocument.h"
 
 #include "processor/NumberText.h"
+#include "processor/Utf8Text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -183,20 +184,40 @@ bool containsProcessingInstructionInsideElements (const juce::String& text)
     return false;
 }
 
+bool hasRepeatedAttribute (const juce::XmlElement& root)
+{
+    // Walked with a list rather than by recursion, however deep the document.
+    std::vector<const juce::XmlElement*> pending { &root };
+    while (! pending.empty())
+    {
+        const auto* element = pending.back();
+        pending.pop_back();
+        const int count = element->getNumAttributes();
+        for (int i = 1; i < count; ++i)
+            for (int j = 0; j < i; ++j)
+                if (element->getAttributeName (i) == element->getAttributeName (j))
+                    return true;
+        for (const auto* child = element->getFirstChildElement(); child != nullptr; child = child->getNextElement())
+            pending.push_back (child);
+    }
+    return false;
+}
+
 std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text)
 {
     if (containsDocumentTypeDeclaration (text.toRawUTF8(), text.getNumBytesAsUTF8())
         || containsProcessingInstructionInsideElements (text))
         return nullptr;
 
-    return juce::XmlDocument::parse (text);
+    auto xml = juce::XmlDocument::parse (text);
+    return xml != nullptr && ! hasRepeatedAttribute (*xml) ? std::move (xml) : nullptr;
 }
 
 std::unique_ptr<juce::XmlElement> parseXmlBytes (const void* data, size_t sizeInBytes)
 {
     const auto* text = static_cast<const char*> (data);
     if (data == nullptr || sizeInBytes > (size_t) std::numeric_limits<int>::max()
-        || ! juce::CharPointer_UTF8::isValidString (text, (int) sizeInBytes))
+        || ! isWellFormedUtf8 (text, sizeInBytes))
         return nullptr;
 
     return parseXmlText (juce::String::fromUTF8 (text, (int) sizeInBytes));

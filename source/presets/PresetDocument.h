@@ -40,12 +40,18 @@ bool containsDocumentTypeDeclaration (const void* data, size_t sizeInBytes);
 // no document of ours has one there.
 bool containsProcessingInstructionInsideElements (const juce::String& text);
 
+// True when an element of the document carries one attribute name twice, which makes XML malformed. JUCE's parser
+// keeps both: a parameter would read the first and a saved state keep the last, so the plug-in would not save the
+// state it plays.
+bool hasRepeatedAttribute (const juce::XmlElement& root);
+
 // Parses XML from text only, so nothing a document names is ever opened; a document with a document
-// type declaration or a processing instruction inside its elements gives nullptr.
+// type declaration, a processing instruction inside its elements or a repeated attribute gives nullptr.
 std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text);
 
-// The same for raw bytes from a file or a host. Bytes that are not valid UTF-8 give nullptr: JUCE's
-// text handling walks past the end of a string whose last character is a broken multi-byte sequence.
+// The same for raw bytes from a file or a host. Bytes that are not well-formed UTF-8 give nullptr: JUCE's text
+// handling walks past the end of a string whose last character is a broken multi-byte sequence, and an overlong
+// form would come back out as bytes that are no UTF-8 at all.
 std::unique_ptr<juce::XmlElement> parseXmlBytes (const void* data, size_t sizeInBytes);
 
 // The element of a state block made by AudioProcessor::copyXmlToBinary (a marker, the text's length,

@@ -124,6 +124,8 @@ TEST (ClapHost, ParametersAreTheProcessorsPlusTheBypass)
         { "OUTPUT", " -6 dB", true, -6.0 }, { "OUTPUT", "99", true, 12.0 }, { "OUTPUT", "loud", false, 0 },
         { "OUTPUT", "nan", false, 0 }, { "OUTPUT", "1e999999999", false, 0 }, { "DUOVOX ON", "yes", true, 1.0 },
         { "DUOVOX ON", "maybe", false, 0 }, { "TEXTURE", "Vinyl", true, 0.0 }, { "TEXTURE", "Velvet", false, 0 },
+        // Malformed UTF-8: a lead byte at the end, an overlong form, a surrogate.
+        { "OUTPUT", "-6\xc3", false, 0 }, { "TEXTURE", "\xc1\xb2", false, 0 }, { "OUTPUT", "-6 \xed\xa0\x80", false, 0 },
     };
     for (const auto& c : reads)
     {
@@ -134,6 +136,13 @@ TEST (ClapHost, ParametersAreTheProcessorsPlusTheBypass)
             EXPECT_EQ (value, c.value) << c.text;
         }
     }
+    // A text is read up to a kilobyte, never past it, not even to finish a character.
+    double value = 0.0;
+    EXPECT_TRUE (params.text_to_value (plugin.plugin, idOf ("OUTPUT"), ("-6" + std::string (1022, ' ')).c_str(), &value));
+    EXPECT_EQ (value, -6.0);
+    EXPECT_FALSE (params.text_to_value (plugin.plugin, idOf ("OUTPUT"), ("-6" + std::string (1023, ' ')).c_str(), &value));
+    EXPECT_FALSE (params.text_to_value (plugin.plugin, idOf ("OUTPUT"), ("-6" + std::string (1021, ' ') + "\xc3\xa9").c_str(), &value));
+
     char text[8] {};
     EXPECT_FALSE (params.value_to_text (plugin.plugin, 12345u, 0.0, text, sizeof (text)));
 }

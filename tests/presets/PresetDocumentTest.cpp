@@ -2,6 +2,7 @@
 #include "OrvikFixture.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace
@@ -247,19 +248,35 @@ TEST_F (PresetDocumentTest, ProcessingInstructionsInsideElementsAreRefused)
 
 TEST_F (PresetDocumentTest, BytesThatAreNotUtf8AreRefused)
 {
-    // A valid document with one byte that no UTF-8 text contains, inside an attribute and at the end.
-    for (const char* insertion : { "\xff", "\xc3" })
+    // A valid document followed by bytes that are no UTF-8: a byte no text holds, a lead byte cut short, overlong
+    // forms (which JUCE's own check lets through) and a surrogate.
+    for (const char* insertion : { "\xff", "\xc3", "\xc1\xb2", "\xe0\x80\xb2", "\xed\xa0\x80" })
     {
         const auto text = documentText();
         juce::MemoryBlock bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
         juce::MemoryBlock broken (bytes);
-        broken.append (insertion, 1);
+        broken.append (insertion, std::strlen (insertion));
         EXPECT_TRUE (readPresetFile (fileWithBytes (bytes), processor).isValid());
         EXPECT_FALSE (readPresetFile (fileWithBytes (broken), processor).isValid()) << (int) (unsigned char) insertion[0];
 
         auto brokenXml = folder.getChildFile ("broken.xml");
         ASSERT_TRUE (brokenXml.replaceWithData (broken.getData(), broken.getSize()));
         EXPECT_FALSE (loadLenientPresetFile (brokenXml, processor.parameters));
+    }
+}
+
+// XML allows an attribute once per element; JUCE's parser keeps both copies, so such a document is refused.
+TEST_F (PresetDocumentTest, RepeatedAttributesAreRefused)
+{
+    const auto complete = documentText();
+    ASSERT_TRUE (readPresetFile (fileWith (complete), processor).isValid());
+    for (const auto& broken : { complete.replaceFirstOccurrenceOf ("<ORVIK", "<ORVIK a=\"1\" a=\"1\""),
+                                complete.replace ("id=\"TONUS\"", "id=\"TONUS\" id=\"OUTPUT\""),
+                                complete.replace ("</ORVIK>", "<X><Y b=\"\" b=\"\"/></X></ORVIK>") })
+    {
+        ASSERT_NE (broken, complete);
+        EXPECT_FALSE (readPresetFile (fileWith (broken), processor).isValid()) << broken;
+        EXPECT_FALSE (loadLenientPresetFile (fileWith (broken, "repeated.xml"), processor.parameters)) << broken;
     }
 }
 

@@ -220,6 +220,12 @@ TEST (SavedState, UnreadableOrForeignBlocksChangeNothing)
     // Bytes that are not UTF-8 (0xff never is): JUCE's parser would read past the end of the text.
     const char brokenXml[] = "<ORVIK preset=\"After\" active=\"0\"><Other></O\xff\xff\xff\xff\xff\xff\xff\xffther></ORVIK>";
 
+    // One attribute twice: the parameter would read one copy and the saved state keep the other.
+    const char repeatedValueXml[] = "<ORVIK preset=\"After\" active=\"0\"><PARAM id=\"TONUS\" value=\"-50\" value=\"\"/></ORVIK>";
+    const char repeatedIdXml[] = "<ORVIK preset=\"After\" active=\"0\"><PARAM id=\"TONUS\" id=\"OUTPUT\" value=\"5\"/></ORVIK>";
+    // An overlong form, which JUCE's UTF-8 check lets through and its writer turns into a stray byte.
+    const char overlongXml[] = "<ORVIK preset=\"After\" active=\"0\"><\xc1\xb2/></ORVIK>";
+
     juce::MemoryBlock randomBytes (4096);
     juce::Random random (1234);
     random.fillBitsRandomly (randomBytes.getData(), randomBytes.getSize());
@@ -236,6 +242,9 @@ TEST (SavedState, UnreadableOrForeignBlocksChangeNothing)
         { "a document type declaration", rawBlock (documentTypeXml, sizeof (documentTypeXml)) },
         { "text that is not UTF-8", rawBlock (brokenXml, sizeof (brokenXml) + 300) },
         { "a processing instruction inside the root", rawBlock (processingInstructionXml, sizeof (processingInstructionXml)) },
+        { "a repeated value attribute", rawBlock (repeatedValueXml, sizeof (repeatedValueXml)) },
+        { "a repeated id attribute", rawBlock (repeatedIdXml, sizeof (repeatedIdXml)) },
+        { "an overlong UTF-8 form", rawBlock (overlongXml, sizeof (overlongXml)) },
         { "empty block", juce::MemoryBlock() },
     };
 

@@ -5,6 +5,7 @@
 #include "processor/NumberText.h"
 #include "processor/Orvik.h"
 #include "processor/Parameters.h"
+#include "processor/Utf8Text.h"
 
 #include <cmath>
 
@@ -162,7 +163,13 @@ bool ClapParameters::textToValue (clap_id id, const char* text, double* value) c
     const int index = indexOfId (id);
     if (index < 0 || text == nullptr || value == nullptr)
         return false;
-    const auto input = juce::String::fromUTF8 (text, (int) strnlen (text, 1024)).trim();
+    // Whole, well-formed UTF-8 of up to a kilobyte: a longer text is no value, and a cut or malformed character
+    // would make JUCE's string code read past the text.
+    constexpr size_t maximumTextBytes = 1024;
+    const auto length = strnlen (text, maximumTextBytes + 1);
+    if (length > maximumTextBytes || ! isWellFormedUtf8 (text, length))
+        return false;
+    const auto input = juce::String::fromUTF8 (text, (int) length).trim();
     const auto lowercase = input.toLowerCase();
     const bool isWord = lowercase == "on" || lowercase == "off" || lowercase == "yes" || lowercase == "no"
                      || lowercase == "true" || lowercase == "false";
