@@ -4,6 +4,8 @@
 #include "dsp/Primitives.h"
 #include "dsp/math/SweepDelays.h"
 
+#include <algorithm>
+
 // Wow, flutter and random drift of one modulated delay shared by both channels.
 struct DrifterState : BlockModule<DrifterState>
 {
@@ -41,7 +43,9 @@ inline void DrifterState::process (const float* inL, const float* inR, float* ou
     double flutterPhases[maxChunkSize];
     double wowPhases[maxChunkSize];
     double driftSeconds[maxChunkSize];
-    const float driftGlide = static_cast<float> (12.0 / sampleRate);
+    // The drift's one-pole glide. Below 12 Hz a step would pass its target, and below 6 Hz the drift would grow
+    // without end, so there it moves the whole way in one step.
+    const float driftGlide = static_cast<float> (std::min (1.0, 12.0 / sampleRate));
     const double lfoStep = (static_cast<double> (rate) * 0.015 + 0.15) * 6.283185 / sampleRate;
     const double driftDepth = static_cast<double> (randomAmount) * 2.5e-05;
     for (int n = 0; n < count; ++n)

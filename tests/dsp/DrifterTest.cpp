@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
     DrifterState preparedDrifter (float wow, float flutter, float rate, float randomAmount, double sampleRate = 48000.0)
@@ -46,6 +48,23 @@ TEST (Drifter, NoDepthIsExactlyTransparentAtAnyRate)
             const auto out = drifter.process (inL, inR);
             ASSERT_EQ (out.left, inL);
             ASSERT_EQ (out.right, inR);
+        }
+    }
+}
+
+// A host may prepare at any rate; down to 1 Hz the drift, wow and flutter at full depth stay finite and within
+// the delay's range.
+TEST (Drifter, StaysFiniteAtTheLowestRatesAHostCanGive)
+{
+    for (double sampleRate : { 1.0, 2.0, 5.0, 11.0, 13.0 })
+    {
+        auto drifter = preparedDrifter (100.0f, 100.0f, 100.0f, 100.0f, sampleRate);
+        juce::Random input (7);
+        for (int n = 0; n < 5000; ++n)
+        {
+            const auto out = drifter.process (2.0f * input.nextFloat() - 1.0f, 2.0f * input.nextFloat() - 1.0f);
+            ASSERT_TRUE (std::isfinite (out.left) && std::isfinite (out.right)) << sampleRate << " Hz, sample " << n;
+            ASSERT_LE (std::abs (out.left), 1.0f) << sampleRate << " Hz, sample " << n;
         }
     }
 }
