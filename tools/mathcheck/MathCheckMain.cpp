@@ -68,16 +68,19 @@ namespace
             examples.resize (count);
     }
 
-    SweepResult sweep (const CheckedFunction& function, const Options& options)
+    // Sweeps the inputs once for functions that share a library function: the library's result is computed once
+    // per input and compared with each of ours, one result each.
+    std::vector<SweepResult> sweep (const std::vector<const CheckedFunction*>& functions, const Options& options)
     {
         constexpr std::uint64_t chunkSize = 1u << 16;
         const std::uint64_t chunkCount = (options.last - options.first) / chunkSize + 1;
+        const auto library = functions.front()->library;
         std::atomic<std::uint64_t> nextChunk { 0 };
-        SweepResult total;
+        std::vector<SweepResult> totals (functions.size());
         std::mutex totalLock;
 
         auto work = [&] {
-            SweepResult local;
+            std::vector<SweepResult> locals (functions.size());
             std::vector<float> inputs (chunkSize), libraryResults (chunkSize), ownResults (chunkSize);
             for (std::uint64_t chunk = nextChunk++; chunk < chunkCount; chunk = nextChunk++)
             {
@@ -87,29 +90,38 @@ namespace
                 for (int n = 0; n < count; ++n)
                     inputs[(std::size_t) n] = floatOf (static_cast<std::uint32_t> (begin + (std::uint64_t) n));
                 for (int n = 0; n < count; ++n)
-                    libraryResults[(std::size_t) n] = function.library (inputs[(std::size_t) n]);
-                function.own (inputs.data(), ownResults.data(), count);
+                    libraryResults[(std::size_t) n] = library (inputs[(std::size_t) n]);
 
-                for (int n = 0; n < count; ++n)
+                for (std::size_t f = 0; f < functions.size(); ++f)
                 {
-                    const std::uint32_t library = bitsOf (libraryResults[(std::size_t) n]);
-                    const std::uint32_t own = bitsOf (ownResults[(std::size_t) n]);
-                    if (library == own)
-                        continue;
-                    const Difference difference { static_cast<std::uint32_t> (begin + (std::uint64_t) n), library, own };
-                    const bool bothNaN = isNaNBits (library) && isNaNBits (own);
-                    auto& examples = bothNaN ? local.nanExamples : local.examples;
-                    ++(bothNaN ? local.differingNaNs : local.differing);
-                    if (examples.size() < options.examples)
-                        examples.push_back (difference);
+                    auto& local = locals[f];
+                    functions[f]->own (inputs.data(), ownResults.data(), count);
+                    for (int n = 0; n < count; ++n)
+                    {
+                        const std::uint32_t expected = bitsOf (libraryResults[(std::size_t) n]);
+                        const std::uint32_t own = bitsOf (ownResults[(std::size_t) n]);
+                        if (expected == own)
+                            continue;
+                        const Difference difference { static_cast<std::uint32_t> (begin + (std::uint64_t) n), expected, own };
+                        const bool bothNaN = isNaNBits (expected) && isNaNBits (own);
+                        auto& examples = bothNaN ? local.nanExamples : local.examples;
+                        ++(bothNaN ? local.differingNaNs : local.differing);
+                        if (examples.size() < options.examples)
+                            examples.push_back (difference);
+                    }
                 }
             }
 
             const std::lock_guard<std::mutex> lock (totalLock);
-            total.differing += local.differing;
-            total.differingNaNs += local.differingNaNs;
-            total.examples.insert (total.examples.end(), local.examples.begin(), local.examples.end());
-            total.nanExamples.insert (total.nanExamples.end(), local.nanExamples.begin(), local.nanExamples.end());
+            for (std::size_t f = 0; f < functions.size(); ++f)
+            {
+                auto& total = totals[f];
+                const auto& local = locals[f];
+                total.differing += local.differing;
+                total.differingNaNs += local.differingNaNs;
+                total.examples.insert (total.examples.end(), local.examples.begin(), local.examples.end());
+                total.nanExamples.insert (total.nanExamples.end(), local.nanExamples.begin(), local.nanExamples.end());
+            }
         };
 
         std::vector<std::thread> helpers;
@@ -119,9 +131,12 @@ namespace
         for (auto& helper : helpers)
             helper.join();
 
-        keepLowest (total.examples, options.examples);
-        keepLowest (total.nanExamples, options.examples);
-        return total;
+        for (auto& total : totals)
+        {
+            keepLowest (total.examples, options.examples);
+            keepLowest (total.nanExamples, options.examples);
+        }
+        return totals;
     }
 
     void printExamples (const std::vector<Difference>& examples)
@@ -192,27 +207,40 @@ int main (int argc, char** argv)
 
     bool found = false;
     bool allMatch = true;
+    // The selected functions, grouped by the library function they must reproduce (a function and its block form).
+    std::vector<std::vector<const CheckedFunction*>> groups;
     for (const auto& function : checkedFunctions())
     {
         if (options.function != "all" && options.function != function.name)
             continue;
         found = true;
+        if (groups.empty() || groups.back().front()->library != function.library)
+            groups.emplace_back();
+        groups.back().push_back (&function);
+    }
 
+    for (const auto& group : groups)
+    {
         const auto start = std::chrono::steady_clock::now();
-        const SweepResult result = sweep (function, options);
+        const auto results = sweep (group, options);
         const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
 
-        std::printf ("%s: %" PRIu64 " differing inputs, %" PRIu64 " NaN results with another sign or payload, "
-                     "of 0x%08" PRIx64 "..0x%08" PRIx64 " (%.1f s on %u threads)\n",
-                     function.name, result.differing, result.differingNaNs, options.first, options.last, seconds, options.threads);
-        printExamples (result.examples);
-        if (result.differingNaNs > 0)
+        for (std::size_t f = 0; f < group.size(); ++f)
         {
-            std::printf ("  NaN differences:\n");
-            printExamples (result.nanExamples);
+            const auto& result = results[f];
+            std::printf ("%s: %" PRIu64 " differing inputs, %" PRIu64 " NaN results with another sign or payload, "
+                         "of 0x%08" PRIx64 "..0x%08" PRIx64 " (%.1f s on %u threads%s)\n",
+                         group[f]->name, result.differing, result.differingNaNs, options.first, options.last, seconds,
+                         options.threads, group.size() > 1 ? ", one sweep with the functions of its library call" : "");
+            printExamples (result.examples);
+            if (result.differingNaNs > 0)
+            {
+                std::printf ("  NaN differences:\n");
+                printExamples (result.nanExamples);
+            }
+            allMatch = allMatch && result.differing == 0 && result.differingNaNs == 0;
         }
         std::fflush (stdout);
-        allMatch = allMatch && result.differing == 0 && result.differingNaNs == 0;
     }
 
     if (options.function == "all" || options.function == "exp")
