@@ -22,7 +22,7 @@ bool ClapGui::create (Orvik& processor)
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
     if (editor == nullptr)
         return false;
-    window = std::make_unique<ClapEditorWindow> (std::move (editor), [this] { editorSizeChanged(); });
+    window = std::make_unique<EditorHolder> (std::move (editor), [this] { editorSizeChanged(); });
     if (scale != 1.0)
         window->setScale ((float) scale);
     return true;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ClapAbi.h"
-#include "ClapEditorWindow.h"
+#include "formats/core/EditorHolder.h"
 
 class Orvik;
 
@@ -37,7 +37,7 @@ private:
 
     const clap_host_t* const host;
     const clap_host_gui_t* const hostGui;
-    std::unique_ptr<ClapEditorWindow> window;
+    std::unique_ptr<EditorHolder> window;
     double scale = 1.0;
     bool scalingForHost = false;
 };

@@ -1,14 +1,15 @@
 #include "ClapPlugin.h"
 
 #include "ClapAudioPorts.h"
-#include "ClapEventLoop.h"
 #include "ClapGui.h"
 #include "ClapParameters.h"
 #include "ClapPresetDiscovery.h"
-#include "ClapStateBlock.h"
+#include "ClapStateStream.h"
 #include "editor/EmbeddedPictures.h"
+#include "formats/core/HostEventLoop.h"
+#include "formats/core/HostParameters.h"
+#include "formats/core/HostStateBlock.h"
 #include "presets/FactoryPresets.h"
-#include "presets/PresetDocument.h"
 #include "processor/Orvik.h"
 
 #include <algorithm>
@@ -52,8 +53,9 @@ namespace
             gui.reset();
             if (timerId != CLAP_INVALID_ID)
                 hostTimers->unregister_timer (host, timerId);
-            clap_event_loop::removeHost (&plugin);
+            host_event_loop::removeWatcher (this);
             parameters.reset();
+            hostParameters.reset();
             processor.reset();
             juceInitialiser.reset();
         }
@@ -104,15 +106,27 @@ namespace
             processor = std::make_unique<Orvik>();
             startDecodingEmbeddedPictures();
             processor->setRateAndBufferSizeDetails (processor->sampleRate, 512);
-            parameters = std::make_unique<ClapParameters> (*processor, host, hostParams, processing);
+            hostParameters = std::make_unique<HostParameters> (*processor);
+            parameters = std::make_unique<ClapParameters> (*hostParameters, host, hostParams, processing);
             gui = std::make_unique<ClapGui> (host, hostGui);
 
             if (hostTimers != nullptr && ! hostTimers->register_timer (host, 16, &timerId))
                 timerId = CLAP_INVALID_ID;
-            clap_event_loop::addHost (&plugin, host, hostExtension<clap_host_posix_fd_support_t> (CLAP_EXT_POSIX_FD_SUPPORT));
+            watchDescriptors();
 
             initialised = true;
             return true;
+        }
+
+        // JUCE's descriptors, watched by the host's fd support when it offers one.
+        void watchDescriptors()
+        {
+            auto* fdSupport = hostExtension<clap_host_posix_fd_support_t> (CLAP_EXT_POSIX_FD_SUPPORT);
+            if (fdSupport == nullptr || fdSupport->register_fd == nullptr || fdSupport->unregister_fd == nullptr)
+                return;
+            auto* const h = host;
+            host_event_loop::addWatcher (this, { [h, fdSupport] (int fd) { return fdSupport->register_fd (h, fd, CLAP_POSIX_FD_READ | CLAP_POSIX_FD_ERROR); },
+                                                 [h, fdSupport] (int fd) { fdSupport->unregister_fd (h, fd); } });
         }
 
         bool activate (double rate, uint32_t, uint32_t maxFrames)
@@ -200,14 +214,14 @@ namespace
                 if (length == 0)
                     return;
                 juce::AudioBuffer<float> piece (channels, 2, (int) start, (int) length);
-                if (parameters->bypassed())
+                if (hostParameters->bypassed())
                     processor->processBlockBypassed (piece, noMidi);
                 else
                     processor->processBlock (piece, noMidi);
             });
 
             parameters->sendOutgoingChanges (process->out_events);
-            if (parameters->listenersLag())
+            if (hostParameters->listenersLag())
                 host->request_callback (host);
             return CLAP_PROCESS_CONTINUE;
         }
@@ -221,14 +235,14 @@ namespace
             parameters->sendOutgoingChanges (out);
             if (! active && isMainThread())
                 deliverHostValuesToListeners();
-            else if (parameters->listenersLag())
+            else if (hostParameters->listenersLag())
                 host->request_callback (host);
         }
 
         void deliverHostValuesToListeners()
         {
             if (initialised)
-                parameters->deliverHostValuesToListeners();
+                hostParameters->deliverHostValuesToListeners();
         }
 
         // The same layouts the processor accepts from the other formats' hosts.
@@ -250,11 +264,8 @@ namespace
         {
             if (! onMainThreadInitialised() || stream == nullptr || stream->write == nullptr)
                 return false;
-            parameters->deliverHostValuesToListeners (true);
-
-            juce::MemoryBlock block;
-            processor->getStateInformation (block);
-            const auto trailer = clap_state::trailer (parameters->bypassed());
+            auto block = host_state::save (*processor, *hostParameters);
+            const auto trailer = host_state::trailer (hostParameters->bypassed());
             block.append (trailer.getData(), trailer.getSize());
             return clap_state::write (stream, block);
         }
@@ -270,18 +281,10 @@ namespace
                 return false;
 
             bool bypassed = false;
-            const auto processorSize = clap_state::processorBlockSize (block.getData(), block.getSize(), bypassed);
-            if (processorSize == 0 || processorSize > (size_t) std::numeric_limits<int>::max()
-                || containsDocumentTypeDeclaration (block.getData(), processorSize))
+            const auto processorSize = host_state::processorBlockSize (block.getData(), block.getSize(), bypassed);
+            if (! host_state::restore (*processor, *hostParameters, block.getData(), processorSize))
                 return false;
-            const auto xml = parseStateBlock (block.getData(), (int) processorSize);
-            if (xml == nullptr || ! xml->hasTagName ("ORVIK"))
-                return false;
-
-            parameters->setRestoringState (true);
-            processor->setStateInformation (block.getData(), (int) processorSize);
-            parameters->setRestoringState (false);
-            parameters->setBypassed (bypassed);
+            hostParameters->setBypassed (bypassed);
             if (hostParams != nullptr)
                 hostParams->rescan (host, CLAP_PARAM_RESCAN_VALUES);
             return true;
@@ -430,13 +433,13 @@ namespace
             static const clap_plugin_timer_support_t timerSupport {
                 [] (const clap_plugin_t* p, clap_id timer) {
                     if (self (p)->initialised && timer == self (p)->timerId)
-                        clap_event_loop::dispatchPending();
+                        host_event_loop::dispatchPending();
                 }
             };
             static const clap_plugin_posix_fd_support_t fdSupport {
                 [] (const clap_plugin_t* p, int fd, clap_posix_fd_flags_t) {
                     if (self (p)->initialised)
-                        clap_event_loop::descriptorReady (fd);
+                        host_event_loop::descriptorReady (fd);
                 }
             };
 
@@ -474,6 +477,7 @@ namespace
 
         std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInitialiser;
         std::unique_ptr<Orvik> processor;
+        std::unique_ptr<HostParameters> hostParameters;
         std::unique_ptr<ClapParameters> parameters;
         std::unique_ptr<ClapGui> gui;
         juce::MidiBuffer noMidi;

@@ -1,6 +1,9 @@
-#include "ClapEventLoop.h"
+#include "HostEventLoop.h"
 
 #include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <vector>
 
 #if JUCE_LINUX
  #include <juce_events/native/juce_linux_EventLoopInternal.h>
@@ -11,15 +14,14 @@ namespace juce
     bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 }
 
-namespace clap_event_loop
+namespace host_event_loop
 {
     namespace
     {
         struct Provider
         {
-            const clap_plugin_t* plugin;
-            const clap_host_t* host;
-            const clap_host_posix_fd_support_t* fdSupport;
+            const void* instance;
+            DescriptorWatcher watcher;
         };
 
         class Descriptors final : private juce::LinuxEventLoopInternal::Listener
@@ -33,10 +35,10 @@ namespace clap_event_loop
                 reattach();
             }
 
-            void remove (const clap_plugin_t* plugin)
+            void remove (const void* instance)
             {
                 const auto found = std::find_if (providers.begin(), providers.end(),
-                                                 [plugin] (const Provider& p) { return p.plugin == plugin; });
+                                                 [instance] (const Provider& p) { return p.instance == instance; });
                 if (found == providers.end())
                     return;
                 const bool wasAttached = found == providers.begin();
@@ -64,25 +66,25 @@ namespace clap_event_loop
                     return;
                 const auto& provider = providers.front();
                 for (const auto fd : juce::LinuxEventLoopInternal::getRegisteredFds())
-                    if (provider.fdSupport->register_fd (provider.host, fd, CLAP_POSIX_FD_READ | CLAP_POSIX_FD_ERROR))
+                    if (provider.watcher.watch (fd))
                         attached.push_back (fd);
-                attachedTo = provider.plugin;
+                attachedTo = provider.instance;
             }
 
             void detach()
             {
                 const auto found = std::find_if (providers.begin(), providers.end(),
-                                                 [this] (const Provider& p) { return p.plugin == attachedTo; });
+                                                 [this] (const Provider& p) { return p.instance == attachedTo; });
                 if (found != providers.end())
                     for (const auto fd : attached)
-                        found->fdSupport->unregister_fd (found->host, fd);
+                        found->watcher.unwatch (fd);
                 attached.clear();
                 attachedTo = nullptr;
             }
 
             std::vector<Provider> providers;
             std::vector<int> attached;
-            const clap_plugin_t* attachedTo = nullptr;
+            const void* attachedTo = nullptr;
         };
 
         Descriptors& descriptors()
@@ -108,15 +110,15 @@ namespace clap_event_loop
         }
     }
 
-    void addHost (const clap_plugin_t* plugin, const clap_host_t* host, const clap_host_posix_fd_support_t* fdSupport)
+    void addWatcher (const void* instance, DescriptorWatcher watcher)
     {
-        if (fdSupport != nullptr && fdSupport->register_fd != nullptr && fdSupport->unregister_fd != nullptr)
-            descriptors().add ({ plugin, host, fdSupport });
+        if (watcher.watch != nullptr && watcher.unwatch != nullptr)
+            descriptors().add ({ instance, std::move (watcher) });
     }
 
-    void removeHost (const clap_plugin_t* plugin)
+    void removeWatcher (const void* instance)
     {
-        descriptors().remove (plugin);
+        descriptors().remove (instance);
     }
 
     void descriptorReady (int fd)
@@ -129,11 +131,11 @@ namespace clap_event_loop
 #else
 
 // Elsewhere the host's own message loop runs JUCE's messages.
-namespace clap_event_loop
+namespace host_event_loop
 {
     void dispatchPending() {}
-    void addHost (const clap_plugin_t*, const clap_host_t*, const clap_host_posix_fd_support_t*) {}
-    void removeHost (const clap_plugin_t*) {}
+    void addWatcher (const void*, DescriptorWatcher) {}
+    void removeWatcher (const void*) {}
     void descriptorReady (int) {}
 }
 

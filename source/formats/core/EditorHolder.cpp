@@ -1,8 +1,8 @@
-#include "ClapEditorWindow.h"
+#include "EditorHolder.h"
 
 #include <cmath>
 
-ClapEditorWindow::ClapEditorWindow (std::unique_ptr<juce::AudioProcessorEditor> editorToHold, std::function<void()> onSizeChange)
+EditorHolder::EditorHolder (std::unique_ptr<juce::AudioProcessorEditor> editorToHold, std::function<void()> onSizeChange)
     : editor (std::move (editorToHold))
 {
     setOpaque (true);
@@ -12,13 +12,13 @@ ClapEditorWindow::ClapEditorWindow (std::unique_ptr<juce::AudioProcessorEditor> 
     editor->addComponentListener (this);
 }
 
-ClapEditorWindow::~ClapEditorWindow()
+EditorHolder::~EditorHolder()
 {
     cancelPendingUpdate();
     editor->removeComponentListener (this);
 }
 
-void ClapEditorWindow::setScale (float scale)
+void EditorHolder::setScale (float scale)
 {
     editor->setScaleFactor (scale);
     cancelPendingUpdate();
@@ -27,7 +27,7 @@ void ClapEditorWindow::setScale (float scale)
 
 // A scale whose size is not a whole number of pixels leaves a last row or column the editor only partly covers;
 // everything else is the editor's to paint.
-void ClapEditorWindow::paint (juce::Graphics& g)
+void EditorHolder::paint (juce::Graphics& g)
 {
     if (coveredByEditor == getLocalBounds())
         return;
@@ -36,17 +36,17 @@ void ClapEditorWindow::paint (juce::Graphics& g)
 }
 
 // A new scale or zoom changes the editor's transform, which JUCE reports as neither a move nor a resize.
-void ClapEditorWindow::componentMovedOrResized (juce::Component&, bool, bool)
+void EditorHolder::componentMovedOrResized (juce::Component&, bool, bool)
 {
     triggerAsyncUpdate();
 }
 
-void ClapEditorWindow::handleAsyncUpdate()
+void EditorHolder::handleAsyncUpdate()
 {
     fitEditor();
 }
 
-void ClapEditorWindow::fitEditor()
+void EditorHolder::fitEditor()
 {
     const auto scaled = editor->getBoundsInParent();
     const auto exact = editor->getLocalBounds().toFloat().transformedBy (editor->getTransform());

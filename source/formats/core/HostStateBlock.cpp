@@ -1,13 +1,41 @@
-#include "ClapStateBlock.h"
+#include "HostStateBlock.h"
+
+#include "HostParameters.h"
+#include "presets/PresetDocument.h"
+#include "processor/Orvik.h"
+
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <cstring>
 
-namespace clap_state
+namespace host_state
 {
     namespace
     {
         constexpr char identifier[] = "JUCEPrivateData";
         constexpr size_t identifierSize = sizeof (identifier) - 1;
+    }
+
+    juce::MemoryBlock save (Orvik& processor, HostParameters& parameters)
+    {
+        parameters.deliverHostValuesToListeners (true);
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return block;
+    }
+
+    bool restore (Orvik& processor, HostParameters& parameters, const void* data, size_t size)
+    {
+        if (data == nullptr || size == 0 || size > maximumSize || containsDocumentTypeDeclaration (data, size))
+            return false;
+        const auto xml = parseStateBlock (data, (int) size);
+        if (xml == nullptr || ! xml->hasTagName ("ORVIK"))
+            return false;
+
+        parameters.setRestoringState (true);
+        processor.setStateInformation (data, (int) size);
+        parameters.setRestoringState (false);
+        return true;
     }
 
     // As JUCE's VST3 wrapper writes it: eight zero bytes, the private data tree, its size, the identifier.
@@ -52,33 +80,5 @@ namespace clap_state
         if (privateSize > size - fixedPart)
             return size;
         return size - fixedPart - (size_t) privateSize;
-    }
-
-    bool write (const clap_ostream_t* stream, const juce::MemoryBlock& block)
-    {
-        const auto* bytes = static_cast<const char*> (block.getData());
-        size_t written = 0;
-        while (written < block.getSize())
-        {
-            const auto count = stream->write (stream, bytes + written, block.getSize() - written);
-            if (count <= 0 || (uint64_t) count > block.getSize() - written)
-                return false;
-            written += (size_t) count;
-        }
-        return true;
-    }
-
-    bool readAll (const clap_istream_t* stream, juce::MemoryBlock& block)
-    {
-        char chunk[4096];
-        for (;;)
-        {
-            const auto count = stream->read (stream, chunk, sizeof (chunk));
-            if (count == 0)
-                return true;
-            if (count < 0 || (uint64_t) count > sizeof (chunk) || block.getSize() + (size_t) count > maximumSize)
-                return false;
-            block.append (chunk, (size_t) count);
-        }
     }
 }

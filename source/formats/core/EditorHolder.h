@@ -5,18 +5,18 @@
 #include <functional>
 #include <memory>
 
-// What a CLAP host's window embeds: a plain component holding the editor. The editor's scale (the host's
+// What a host's window embeds (CLAP, LV2): a plain component holding the editor. The editor's scale (the host's
 // scale times the editor's own zoom) is a transform, and JUCE ignores the transform of a component placed on
 // the desktop itself, so the editor sits inside this one, which takes the editor's scaled size and tells the
 // host when that size changes. The editor may pass through sizes on its way to a new one (a zoom steps its
 // height and back for the formats that only follow a resize), so the host hears of the size it settles at.
-class ClapEditorWindow final : public juce::Component,
+class EditorHolder final : public juce::Component,
                                private juce::ComponentListener,
                                private juce::AsyncUpdater
 {
 public:
-    ClapEditorWindow (std::unique_ptr<juce::AudioProcessorEditor> editorToHold, std::function<void()> onSizeChange);
-    ~ClapEditorWindow() override;
+    EditorHolder (std::unique_ptr<juce::AudioProcessorEditor> editorToHold, std::function<void()> onSizeChange);
+    ~EditorHolder() override;
 
     // Takes the new size at once: the host reads it back with get_size.
     void setScale (float scale);
