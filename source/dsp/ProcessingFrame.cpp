@@ -141,11 +141,15 @@ void Orvik::prepareToPlay (double newSampleRate, int)
     prepared = true;
 
     const int rampSteps = static_cast<int> (std::floor (sampleRate * 0.015));
+    for (auto& smoother : smoothers)
+        smoother.reset (rampSteps);
+    startFromCurrentValues();
+}
+
+void Orvik::startFromCurrentValues() noexcept
+{
     for (size_t s = 0; s < smoothers.size(); ++s)
-    {
-        smoothers[s].reset (rampSteps);
         smoothers[s].setCurrentAndTargetValue (rawParameterValues[s]->load (std::memory_order_relaxed));
-    }
     noteSmootherStates();
 }
 

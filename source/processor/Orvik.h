@@ -90,6 +90,10 @@ public:
     // host events): the next block reads the values again. Safe on the audio thread.
     void noteParameterValuesChanged() noexcept { parameterChange.raised.store (true, std::memory_order_release); }
 
+    // Every parameter's smoother at the parameter's present value, without a ramp, as a prepare leaves them: for
+    // a host that sets its values after preparing and before the first block. Safe on the audio thread.
+    void startFromCurrentValues() noexcept;
+
     // Makes every cached coefficient of the frame and the modules be computed afresh on the next sample, and
     // the parameters be read again, as though they had changed.
     void forgetCoefficients() noexcept;

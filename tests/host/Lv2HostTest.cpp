@@ -1,6 +1,7 @@
 #include "HostedPlugin.h"
 #include "MessagePump.h"
 #include "OrvikFixture.h"
+#include "formats/lv2/Lv2Ports.h"
 
 #if defined (ORVIK_LV2_BUNDLE)
 
@@ -79,8 +80,8 @@ TEST (HostedLv2, IdentityAndTheFortyEightParameters)
         auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (hostedParameterByName (*instance, expected.getName (100)));
         ASSERT_NE (hosted, nullptr);
 
-        // The parameter's LV2 identity is its identifier, escaped as an IRI: stable across formats and versions.
-        EXPECT_EQ (hosted->getParameterID(), "des:" ORVIK_LV2_URI ":" + expected.getParameterID().replace (" ", "_20"));
+        // The parameter's LV2 identity is its control port's symbol.
+        EXPECT_EQ (hosted->getParameterID(), "sym:" + lv2_ports::parameterSymbol (expected.getParameterID()));
         EXPECT_FLOAT_EQ (hosted->getDefaultValue(), expected.getDefaultValue());
         EXPECT_EQ (hosted->isBoolean(), expected.isBoolean());
         if (expected.isBoolean())
@@ -90,9 +91,9 @@ TEST (HostedLv2, IdentityAndTheFortyEightParameters)
         }
         else if (expected.isDiscrete())
         {
-            // A choice is an integer property with a named point per index; JUCE's hosting shows the index.
-            EXPECT_EQ (hosted->getText (0.0f, 100), "0");
-            EXPECT_EQ (hosted->getText (1.0f, 100), juce::String (expected.getNumSteps() - 1));
+            // A choice is an integer port with a named scale point per index.
+            EXPECT_EQ (hosted->getText (0.0f, 100), expected.getText (0.0f, 100));
+            EXPECT_EQ (hosted->getText (1.0f, 100), expected.getText (1.0f, 100));
         }
         else
         {
@@ -107,10 +108,9 @@ TEST (HostedLv2, RendersSampleForSampleLikeTheInProcessProcessorAtOddBlockSizes)
     constexpr int maximumBlockSize = 512;
     const int blockSizes[] { 173, 512, 7, 333, 1, 64, 511 };
 
-    // Both start from the defaults and take the settings with their first block, so both ramp to them alike.
+    // Both take the settings before their first block, so both play them from the first sample. (JUCE's LV2
+    // hosting sets its parameters from the ports when it prepares: values set before that are lost.)
     Orvik reference;
-    reference.setRateAndBufferSizeDetails (48000.0, maximumBlockSize);
-    reference.prepareToPlay (48000.0, maximumBlockSize);
     auto instance = hosted_lv2::load (48000.0, maximumBlockSize);
     ASSERT_NE (instance, nullptr);
     instance->prepareToPlay (48000.0, maximumBlockSize);
@@ -125,6 +125,8 @@ TEST (HostedLv2, RendersSampleForSampleLikeTheInProcessProcessorAtOddBlockSizes)
         set (parameter (reference, ParameterIndex::onSwitch (module)), 1.0f);
     for (const auto& [id, value] : settings)
         set (*reference.parameters.getParameter (id), value);
+    reference.setRateAndBufferSizeDetails (48000.0, maximumBlockSize);
+    reference.prepareToPlay (48000.0, maximumBlockSize);
 
     juce::MidiBuffer midi;
     const auto signal = makeTestSignal (48000);
@@ -155,8 +157,10 @@ TEST (HostedLv2, RendersSampleForSampleLikeTheInProcessProcessorAtOddBlockSizes)
 
 TEST (HostedLv2, StateSavedByOneInstanceRestoresIntoAnother)
 {
-    auto original = hosted_lv2::load();
+    // Values set once prepared: JUCE's LV2 hosting sets its parameters from the ports when it prepares.
+    auto original = hosted_lv2::load (48000.0, 64);
     ASSERT_NE (original, nullptr);
+    original->prepareToPlay (48000.0, 64);
     Orvik reference;
     for (const auto& [id, value] : { std::pair<const char*, float> { "DUOVOX ON", 1.0f }, { "FOGGO DECAY", 0.3f }, { "OUTPUT", -12.0f }, { "TEXTURE", 7.0f } })
     {
@@ -165,7 +169,6 @@ TEST (HostedLv2, StateSavedByOneInstanceRestoresIntoAnother)
     }
     juce::AudioBuffer<float> block (2, 64);
     juce::MidiBuffer midi;
-    original->prepareToPlay (48000.0, 64);
     block.clear();
     original->processBlock (block, midi); // delivers the changes to the plug-in
 

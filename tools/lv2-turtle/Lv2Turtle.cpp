@@ -1,18 +1,23 @@
 #include "Lv2Turtle.h"
 
-#include "editor/Panel.h"
-#include "formats/Lv2ParameterName.h"
+#include "formats/core/HostParameters.h"
+#include "formats/lv2/Lv2Ports.h"
+#include "formats/lv2/Lv2State.h"
 #include "presets/FactoryPresets.h"
 #include "processor/Orvik.h"
 #include "processor/Parameters.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 
 namespace
 {
     const juce::String pluginUri = JucePlugin_LV2URI;
     const juce::String uiUri = pluginUri + ":UI";
-    const juce::String stateStringKey = "plug:StateString";
+    // The state's keys, under the plug-in's URI as "plug:".
+    const juce::String stateBlockKey = "plug:" + juce::String (lv2_state::stateBlockKey).fromLastOccurrenceOf (":", false, false);
+    const juce::String presetNameKey = "plug:" + juce::String (lv2_state::presetNameKey).fromLastOccurrenceOf (":", false, false);
 
     // One paragraph for hosts' plug-in browsers, in the plug-in's own terms.
     constexpr const char* description =
@@ -54,9 +59,22 @@ namespace
         return "\"" + text.replace ("\\", "\\\\").replace ("\"", "\\\"") + "\"";
     }
 
-    juce::String number (float value)
+    // The shortest decimal that reads back as the same float, so a host that sets a port to its default gives
+    // the plug-in exactly the parameter's own default.
+    juce::String number (double value)
     {
-        return juce::String (value);
+        const auto single = (float) value;
+        for (int digits = 1; digits <= 9; ++digits)
+        {
+            char text[32];
+            std::snprintf (text, sizeof (text), "%.*g", digits, (double) single);
+            if (std::strtof (text, nullptr) == single)
+            {
+                juce::String result (text);
+                return result.containsAnyOf (".e") ? result : result + ".0";
+            }
+        }
+        return juce::String (single);
     }
 
     // The unit in which each knob's real value is read; knobs missing here are plain amounts.
@@ -68,8 +86,8 @@ namespace
             { "FOGGO DECAY", "units:s" },          { "PUNCHFORGE ATTACK", "units:ms" },
             { "PUNCHFORGE RELEASE", "units:ms" },
             // The LV2 units have no bit; a unit of its own lets hosts print "12.00 bits".
-            { "BITGNAW BITS", "[\n\t\ta units:Unit ;\n\t\trdfs:label \"bits\" ;\n\t\tunits:symbol \"bits\" ;\n"
-                              "\t\tunits:render \"%f bits\" ;\n\t]" },
+            { "BITGNAW BITS", "[\n\t\t\ta units:Unit ;\n\t\t\trdfs:label \"bits\" ;\n\t\t\tunits:symbol \"bits\" ;\n"
+                              "\t\t\tunits:render \"%f bits\" ;\n\t\t]" },
         };
         if (id.endsWith (" MIX"))
             return "units:pc";
@@ -77,38 +95,42 @@ namespace
         return found != units.end() ? found->second : juce::String();
     }
 
-    // Switches are booleans and choices integer indices with a named scale point each: both are what LV2
-    // hosts understand for a parameter (a port property such as lv2:toggled or lv2:enumeration belongs to
-    // ports only). JUCE's client reads a host's patch:Set of any numeric atom type.
-    juce::String describeParameter (juce::RangedAudioParameter& parameter)
+    // One control input port for each parameter, in the parameter's own units: a switch is toggled, a choice an
+    // integer index with a named scale point for each choice.
+    juce::String describeParameterPort (const HostParameters& parameters, int index)
     {
-        const auto& range = parameter.getNormalisableRange();
-        const auto id = parameter.getParameterID();
+        const auto id = parameters.identifierOf (index);
         juce::String text;
-        text << "plug:" << lv2ParameterName (id) << "\n"
-             << "\ta lv2:Parameter ;\n"
-             << "\trdfs:label " << quoted (parameter.getName (1024)) << " ;\n";
-
-        auto* choice = dynamic_cast<ChoiceParameter*> (&parameter);
-        const auto* type = dynamic_cast<SwitchParameter*> (&parameter) != nullptr ? "atom:Bool"
-                         : choice != nullptr                                    ? "atom:Int"
-                                                                                : "atom:Float";
-        text << "\trdfs:range " << type << " ;\n"
-             << "\tlv2:default " << number (parameter.convertFrom0to1 (parameter.getDefaultValue())) << " ;\n"
-             << "\tlv2:minimum " << number (range.start) << " ;\n"
-             << "\tlv2:maximum " << number (range.end);
+        text << "\t\ta lv2:InputPort , lv2:ControlPort ;\n"
+             << "\t\tlv2:index " << (int) (lv2_ports::firstParameter + (uint32_t) index) << " ;\n"
+             << "\t\tlv2:symbol " << quoted (lv2_ports::parameterSymbol (id)) << " ;\n"
+             << "\t\tlv2:name " << quoted (parameters.nameOf (index)) << " ;\n"
+             << "\t\tlv2:default " << number (parameters.defaultOf (index)) << " ;\n"
+             << "\t\tlv2:minimum " << number (parameters.minimumOf (index)) << " ;\n"
+             << "\t\tlv2:maximum " << number (parameters.maximumOf (index)) << " ;\n";
 
         if (const auto unit = unitOf (id); unit.isNotEmpty())
-            text << " ;\n\tunits:unit " << unit;
+            text << "\t\tunits:unit " << unit << " ;\n";
 
-        if (choice != nullptr)
+        switch (parameters.kindOf (index))
         {
-            text << " ;\n\tlv2:scalePoint ";
-            for (int index = 0; index < choice->choices.size(); ++index)
-                text << (index == 0 ? "" : " , ") << "[\n\t\trdfs:label " << quoted (choice->choices[index])
-                     << " ;\n\t\trdf:value " << index << " ;\n\t]";
+            case HostParameters::Kind::toggle:
+                text << "\t\tlv2:portProperty lv2:toggled ;\n";
+                break;
+            case HostParameters::Kind::choice:
+            {
+                text << "\t\tlv2:portProperty lv2:integer , lv2:enumeration ;\n\t\tlv2:scalePoint ";
+                const auto choices = parameters.choicesOf (index);
+                for (int choice = 0; choice < choices.size(); ++choice)
+                    text << (choice == 0 ? "" : " , ") << "[\n\t\t\trdfs:label " << quoted (choices[choice])
+                         << " ;\n\t\t\trdf:value " << choice << " ;\n\t\t]";
+                text << " ;\n";
+                break;
+            }
+            case HostParameters::Kind::knob:
+                break;
         }
-        return text + " .\n\n";
+        return text;
     }
 
     juce::String list (const juce::StringArray& items)
@@ -116,99 +138,52 @@ namespace
         return "\n\t\t" + items.joinIntoString (" ,\n\t\t");
     }
 
-    juce::String channelDesignation (juce::AudioChannelSet::ChannelType type)
+    // Two audio inputs and two audio outputs. A host may leave the second input unconnected: its mono source
+    // then feeds both channels, which is the mono-in processing.
+    juce::String describeAudioPorts (bool isInput)
     {
-        if (type == juce::AudioChannelSet::left)
-            return "pg:left";
-        if (type == juce::AudioChannelSet::right)
-            return "pg:right";
-        return {};
-    }
-
-    juce::String describeAudioPorts (juce::AudioProcessor& processor, bool isInput, int firstIndex)
-    {
-        const juce::String group = isInput ? "plug:input_group_" : "plug:output_group_";
         juce::String text;
-        int channel = 0;
-        for (int busIndex = 0; busIndex < processor.getBusCount (isInput); ++busIndex)
+        for (int channel = 0; channel < 2; ++channel)
         {
-            const auto* bus = processor.getBus (isInput, busIndex);
-            for (int busChannel = 0; busChannel < bus->getNumberOfChannels(); ++busChannel, ++channel)
-            {
-                text << "\t\ta " << (isInput ? "lv2:InputPort" : "lv2:OutputPort") << " , lv2:AudioPort ;\n"
-                     << "\t\tlv2:index " << (firstIndex + channel) << " ;\n"
-                     << "\t\tlv2:symbol \"" << (isInput ? "audio_in_" : "audio_out_") << (channel + 1) << "\" ;\n"
-                     << "\t\tlv2:name \"" << (isInput ? "Audio In " : "Audio Out ") << (channel + 1) << "\" ;\n"
-                     << "\t\tpg:group " << group << (busIndex + 1) << " ;\n";
-                if (! bus->isEnabledByDefault())
-                    text << "\t\tlv2:portProperty lv2:connectionOptional ;\n";
-                if (const auto designation = channelDesignation (bus->getCurrentLayout().getTypeOfChannel (busChannel));
-                    designation.isNotEmpty())
-                    text << "\t\tlv2:designation " << designation << " ;\n";
-                text << "\t] , [\n";
-            }
+            const auto index = isInput ? lv2_ports::audioInputLeft + (uint32_t) channel : lv2_ports::audioOutputLeft + (uint32_t) channel;
+            text << "\t\ta " << (isInput ? "lv2:InputPort" : "lv2:OutputPort") << " , lv2:AudioPort ;\n"
+                 << "\t\tlv2:index " << (int) index << " ;\n"
+                 << "\t\tlv2:symbol \"" << (isInput ? "audio_in_" : "audio_out_") << (channel + 1) << "\" ;\n"
+                 << "\t\tlv2:name \"" << (isInput ? "Audio In " : "Audio Out ") << (channel + 1) << "\" ;\n"
+                 << "\t\tpg:group " << (isInput ? "plug:input_group_1" : "plug:output_group_1") << " ;\n"
+                 << "\t\tlv2:designation " << (channel == 0 ? "pg:left" : "pg:right") << " ;\n";
+            if (isInput && channel == 1)
+                text << "\t\tlv2:portProperty lv2:connectionOptional ;\n";
+            text << "\t] , [\n";
         }
         return text;
     }
 
-    // The ports JUCE's LV2 client connects, in its order: audio inputs, audio outputs, the control atom
-    // input and output, latency, free-wheeling and enabled. Hosts store port symbols and indices.
-    juce::String describePorts (juce::AudioProcessor& processor)
+    // Every port, in index order; hosts store the symbols.
+    juce::String describePorts (const HostParameters& parameters)
     {
-        const int inputs = processor.getTotalNumInputChannels();
-        const int outputs = processor.getTotalNumOutputChannels();
-        const int firstControl = inputs + outputs;
-
-        // Room for a patch:Set of every parameter in one block, plus the sequence header and other events,
-        // as JUCE's client sizes its atom buffers.
-        const auto atomBufferSize = processor.getParameters().size() * 72 + 8192;
-
         juce::String text = "\tlv2:port [\n";
-        text << describeAudioPorts (processor, true, 0) << describeAudioPorts (processor, false, inputs);
-        text << "\t\ta lv2:InputPort , atom:AtomPort ;\n"
-             << "\t\trsz:minimumSize " << atomBufferSize << " ;\n"
-             << "\t\tatom:bufferType atom:Sequence ;\n"
-             << "\t\tatom:supports\n\t\t\tpatch:Message ,\n\t\t\ttime:Position ;\n"
-             << "\t\tlv2:designation lv2:control ;\n"
-             << "\t\tlv2:index " << firstControl << " ;\n"
-             << "\t\tlv2:symbol \"in\" ;\n"
-             << "\t\tlv2:name \"In\" ;\n"
-             << "\t] , [\n"
-             << "\t\ta lv2:OutputPort , atom:AtomPort ;\n"
-             << "\t\trsz:minimumSize " << atomBufferSize << " ;\n"
-             << "\t\tatom:bufferType atom:Sequence ;\n"
-             << "\t\tatom:supports\n\t\t\tpatch:Message ;\n"
-             << "\t\tlv2:designation lv2:control ;\n"
-             << "\t\tlv2:index " << (firstControl + 1) << " ;\n"
-             << "\t\tlv2:symbol \"out\" ;\n"
-             << "\t\tlv2:name \"Out\" ;\n"
-             << "\t] , [\n"
-             << "\t\ta lv2:OutputPort , lv2:ControlPort ;\n"
-             << "\t\tlv2:designation lv2:latency ;\n"
-             << "\t\tlv2:symbol \"latency\" ;\n"
-             << "\t\tlv2:name \"Latency\" ;\n"
-             << "\t\tlv2:index " << (firstControl + 2) << " ;\n"
-             << "\t\tlv2:portProperty lv2:reportsLatency , lv2:integer , lv2:connectionOptional , pprop:notOnGUI ;\n"
-             << "\t\tunits:unit units:frame ;\n"
-             << "\t] , [\n"
-             << "\t\ta lv2:InputPort , lv2:ControlPort ;\n"
-             << "\t\tlv2:designation lv2:freeWheeling ;\n"
-             << "\t\tlv2:symbol \"freeWheeling\" ;\n"
-             << "\t\tlv2:name \"Free Wheeling\" ;\n"
-             << "\t\tlv2:default 0.0 ;\n"
-             << "\t\tlv2:minimum 0.0 ;\n"
-             << "\t\tlv2:maximum 1.0 ;\n"
-             << "\t\tlv2:index " << (firstControl + 3) << " ;\n"
-             << "\t\tlv2:portProperty lv2:toggled , lv2:connectionOptional , pprop:notOnGUI ;\n"
-             << "\t] , [\n"
-             << "\t\ta lv2:InputPort , lv2:ControlPort ;\n"
-             << "\t\tlv2:designation lv2:enabled ;\n"
+        text << describeAudioPorts (true) << describeAudioPorts (false);
+        for (int index = 0; index < ParameterIndex::count; ++index)
+            text << describeParameterPort (parameters, index) << "\t] , [\n";
+        text << "\t\ta lv2:InputPort , lv2:ControlPort ;\n"
+             << "\t\tlv2:index " << (int) lv2_ports::enabled << " ;\n"
              << "\t\tlv2:symbol \"enabled\" ;\n"
              << "\t\tlv2:name \"Enabled\" ;\n"
+             << "\t\tlv2:designation lv2:enabled ;\n"
              << "\t\tlv2:default 1.0 ;\n"
              << "\t\tlv2:minimum 0.0 ;\n"
              << "\t\tlv2:maximum 1.0 ;\n"
-             << "\t\tlv2:index " << (firstControl + 4) << " ;\n"
+             << "\t\tlv2:portProperty lv2:toggled ;\n"
+             << "\t] , [\n"
+             << "\t\ta lv2:InputPort , lv2:ControlPort ;\n"
+             << "\t\tlv2:index " << (int) lv2_ports::freeWheeling << " ;\n"
+             << "\t\tlv2:symbol \"freeWheeling\" ;\n"
+             << "\t\tlv2:name \"Free Wheeling\" ;\n"
+             << "\t\tlv2:designation lv2:freeWheeling ;\n"
+             << "\t\tlv2:default 0.0 ;\n"
+             << "\t\tlv2:minimum 0.0 ;\n"
+             << "\t\tlv2:maximum 1.0 ;\n"
              << "\t\tlv2:portProperty lv2:toggled , lv2:connectionOptional , pprop:notOnGUI ;\n"
              << "\t] ;\n";
         return text;
@@ -229,25 +204,26 @@ namespace
         return text;
     }
 
+    juce::String describeStateKey (const juce::String& key, const juce::String& label, const juce::String& comment)
+    {
+        juce::String text;
+        text << key << "\n"
+             << "\ta rdf:Property ;\n"
+             << "\trdfs:label " << quoted (label) << " ;\n"
+             << "\trdfs:comment " << quoted (comment) << " ;\n"
+             << "\trdfs:range atom:String .\n\n";
+        return text;
+    }
+
     juce::String makeDsp (Orvik& processor)
     {
+        const HostParameters parameters (processor);
         juce::String text = prefixes();
-        juce::StringArray parameterNames;
 
-        for (auto* candidate : processor.getParameters())
-            if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (candidate))
-            {
-                text << describeParameter (*parameter);
-                parameterNames.add ("plug:" + lv2ParameterName (parameter->getParameterID()));
-            }
-
-        // The key under which JUCE's client keeps the plug-in's state block in a host's saved state and in
-        // the presets.
-        text << stateStringKey << "\n"
-             << "\ta rdf:Property ;\n"
-             << "\trdfs:label \"state\" ;\n"
-             << "\trdfs:comment \"The plug-in's whole state: the block's byte count, a dot and the block in base64.\" ;\n"
-             << "\trdfs:range atom:String .\n\n";
+        // The keys of the plug-in's state: in a host's project the whole state block, in a preset the name alone.
+        text << describeStateKey (stateBlockKey, "state",
+                                  "The plug-in's whole state: the block's byte count, a dot and the block in base64.")
+             << describeStateKey (presetNameKey, "preset name", "The name of the preset the values come from.");
 
         text << describeBusGroups (processor);
 
@@ -274,31 +250,28 @@ namespace
              << "\t\ta doap:Version ;\n"
              << "\t\tdoap:revision " << quoted (JucePlugin_VersionString) << " ;\n"
              << "\t] ;\n"
-             << "\tlv2:optionalFeature\n\t\tlv2:hardRTCapable ;\n"
+             // The state needs urid:map; without it the plug-in still plays, and any block length is processed in
+             // pieces, so nothing more is required of a host.
+             << "\tlv2:optionalFeature" << list ({ "lv2:hardRTCapable", "urid:map" }) << " ;\n"
              << "\tlv2:extensionData\n\t\tstate:interface ;\n"
-             << "\tlv2:requiredFeature" << list ({ "urid:map", "opts:options", "bufs:boundedBlockLength" }) << " ;\n";
-        if (processor.getBusCount (true) > 0)
-            text << "\tpg:mainInput plug:input_group_1 ;\n";
-        if (processor.getBusCount (false) > 0)
-            text << "\tpg:mainOutput plug:output_group_1 ;\n";
-        text << "\tpatch:writable" << list (parameterNames) << " ;\n"
-             << "\tpatch:readable" << list (parameterNames) << " ;\n"
-             << describePorts (processor)
-             << "\topts:supportedOption\n\t\tbufs:maxBlockLength .\n";
-        return text;
+             << "\tpg:mainInput plug:input_group_1 ;\n"
+             << "\tpg:mainOutput plug:output_group_1 ;\n"
+             << describePorts (parameters);
+        return text.trimEnd().dropLastCharacters (1) + ".\n";
     }
 
     juce::String makeUi (bool editorIsResizable)
     {
-        // ui:noUserResize and ui:resize are features the host offers; the interfaces the UI itself hands out
-        // (its extension data) are the idle, options and resize interfaces.
+        // ui:parent, ui:resize, ui:touch and instance-access are features the host offers; the interfaces the UI
+        // itself hands out (its extension data) are the idle and options interfaces.
         juce::String text = prefixes();
         text << "<" << uiUri << ">\n"
-             << "\tlv2:extensionData" << list ({ "ui:idleInterface", "opts:interface", "ui:resize" }) << " ;\n"
-             << "\tlv2:requiredFeature"
-             << list ({ "ui:idleInterface", "urid:map", "ui:parent", "<http://lv2plug.in/ns/ext/instance-access>" }) << " ;\n"
-             << "\tlv2:optionalFeature" << list ({ editorIsResizable ? "ui:resize" : "ui:noUserResize", "opts:options" }) << " ;\n"
-             << "\topts:supportedOption" << list ({ "ui:scaleFactor", "param:sampleRate" }) << " .\n";
+             << "\tlv2:extensionData" << list ({ "ui:idleInterface", "opts:interface" }) << " ;\n"
+             << "\tlv2:requiredFeature" << list ({ "ui:idleInterface", "ui:parent" }) << " ;\n"
+             << "\tlv2:optionalFeature"
+             << list ({ editorIsResizable ? "ui:resize" : "ui:noUserResize", "ui:resize", "ui:touch", "opts:options", "urid:map",
+                        "<http://lv2plug.in/ns/ext/instance-access>" }) << " ;\n"
+             << "\topts:supportedOption\n\t\tui:scaleFactor .\n";
         return text;
     }
 
@@ -331,19 +304,26 @@ namespace
         return text;
     }
 
-    // A preset is a state as a host saves one: JUCE's client restores the plug-in's block from the state
-    // key alone. There are no control ports to list.
+    // A preset carries its values in the ports, so a host without state support gets the sound, and its name in
+    // the state.
     juce::String makePresets (const std::vector<Lv2Preset>& presets)
     {
         juce::String text = prefixes();
         for (size_t index = 0; index < presets.size(); ++index)
+        {
             text << "<" << presetUri (index) << ">\n"
                  << "\ta pset:Preset ;\n"
                  << "\tlv2:appliesTo <" << pluginUri << "> ;\n"
                  << "\trdfs:label " << quoted (presets[index].name) << " ;\n"
+                 << "\tlv2:port [\n";
+            for (int parameter = 0; parameter < ParameterIndex::count; ++parameter)
+                text << (parameter == 0 ? "" : "\t] , [\n") << "\t\tlv2:symbol " << quoted (presets[index].symbols[(size_t) parameter])
+                     << " ;\n\t\tpset:value " << number (presets[index].values[(size_t) parameter]) << " ;\n";
+            text << "\t] ;\n"
                  << "\tstate:state [\n"
-                 << "\t\t" << stateStringKey << " " << quoted (presets[index].stateText) << " ;\n"
+                 << "\t\t" << presetNameKey << " " << quoted (presets[index].name) << " ;\n"
                  << "\t] .\n\n";
+        }
         return text;
     }
 }
@@ -357,16 +337,18 @@ std::vector<Lv2Preset> makeLv2Presets()
     std::vector<Lv2Preset> presets;
     for (const auto& name : names)
     {
-        // A fresh processor, the preset loaded as the editor's preset menu loads it, and the block the host
-        // would save right after.
+        // A fresh processor, the preset loaded as the editor's preset menu loads it, and its values as the ports
+        // give them.
         Orvik processor;
+        loadFactoryPreset (processor, name);
+        const HostParameters parameters (processor);
+        Lv2Preset preset { name, {}, {} };
+        for (int index = 0; index < ParameterIndex::count; ++index)
         {
-            Panel panel (processor, juce::File());
-            panel.loadPreset (name);
+            preset.symbols.push_back (lv2_ports::parameterSymbol (parameters.identifierOf (index)));
+            preset.values.push_back (parameters.valueOf (index));
         }
-        juce::MemoryBlock block;
-        processor.getStateInformation (block);
-        presets.push_back ({ name, block.toBase64Encoding() });
+        presets.push_back (std::move (preset));
     }
     return presets;
 }

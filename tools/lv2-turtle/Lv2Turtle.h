@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <vector>
+
 class Orvik;
 
 // The Turtle files of the LV2 bundle: what an LV2 host reads about the plug-in before loading its binary.
@@ -16,11 +18,12 @@ struct Lv2BundleTurtle
 struct Lv2Preset
 {
     juce::String name;
-    juce::String stateText; // the plug-in's state block as JUCE's LV2 client stores it: "<byte count>.<base64>"
+    std::vector<juce::String> symbols; // each parameter's port symbol, in the processor's order
+    std::vector<double> values;         // each parameter's value, in its own units
 };
 
-// "Init Preset" and the fifteen factory presets, each the state of a fresh processor after the editor's
-// preset menu loaded it.
+// "Init Preset" and the fifteen factory presets, each the values of a fresh processor after the editor's preset
+// menu loaded it.
 std::vector<Lv2Preset> makeLv2Presets();
 
 // Everything the bundle says, from the processor's parameters and buses. binaryFileName is the plug-in's

@@ -46,8 +46,14 @@ HostParameters::HostParameters (Orvik& processorToUse) : processor (processorToU
 
 HostParameters::~HostParameters()
 {
-    for (auto* parameter : parameters)
-        parameter->removeListener (this);
+    // The processor reads the parameter tree's own values again, which hear of every host value first.
+    deliverHostValuesToListeners (true);
+    for (size_t index = 0; index < parameters.size(); ++index)
+    {
+        parameters[index]->removeListener (this);
+        processor.rawParameterValues[index] = processor.parameters.getRawParameterValue (parameters[index]->getParameterID());
+    }
+    processor.noteParameterValuesChanged();
 }
 
 HostParameters::Kind HostParameters::kindOf (int index) const noexcept
