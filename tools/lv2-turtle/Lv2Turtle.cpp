@@ -59,22 +59,20 @@ namespace
         return "\"" + text.replace ("\\", "\\\\").replace ("\"", "\\\"") + "\"";
     }
 
-    // The shortest decimal that reads back as the same float, so a host that sets a port to its default gives
-    // the plug-in exactly the parameter's own default.
+    // The shortest decimal that reads back as the same float, so a host that sets a port to its default gives the
+    // plug-in exactly the parameter's own default. Always with a point and never an exponent: Turtle reads that as
+    // an xsd:decimal, which hosts hand to a control port as a float (an exponent would make it a double).
     juce::String number (double value)
     {
         const auto single = (float) value;
-        for (int digits = 1; digits <= 9; ++digits)
+        char text[64] = "0.0";
+        for (int decimals = 1; decimals <= 12; ++decimals)
         {
-            char text[32];
-            std::snprintf (text, sizeof (text), "%.*g", digits, (double) single);
+            std::snprintf (text, sizeof (text), "%.*f", decimals, (double) single);
             if (std::strtof (text, nullptr) == single)
-            {
-                juce::String result (text);
-                return result.containsAnyOf (".e") ? result : result + ".0";
-            }
+                break;
         }
-        return juce::String (single);
+        return juce::String (text);
     }
 
     // The unit in which each knob's real value is read; knobs missing here are plain amounts.
