@@ -117,6 +117,7 @@ namespace lilv_host
         float* input (int channel) { return audio[(size_t) channel].data(); }
         float* output (int channel) { return audio[2 + (size_t) channel].data(); }
 
+        LV2_Handle handle() const { return lilv_instance_get_handle (instance); }
         void connect (uint32_t port, void* data) { lilv_instance_connect_port (instance, port, data); }
         void run (int frames) { lilv_instance_run (instance, (uint32_t) frames); }
 
@@ -147,13 +148,13 @@ namespace lilv_host
                 const void* value;
                 size_t size;
             } retrieval { urids (key), urids (type), value, size };
-            const auto retrieve = [] (LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags) -> const void* {
-                const auto& r = *static_cast<const Retrieval*> (handle);
-                if (key != r.key)
+            const auto retrieve = [] (LV2_State_Handle from, uint32_t asked, size_t* sizeOut, uint32_t* typeOut, uint32_t* flagsOut) -> const void* {
+                const auto& r = *static_cast<const Retrieval*> (from);
+                if (asked != r.key)
                     return nullptr;
-                *size = r.size;
-                *type = r.type;
-                *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+                *sizeOut = r.size;
+                *typeOut = r.type;
+                *flagsOut = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
                 return r.value;
             };
             return stateInterface().restore (lilv_instance_get_handle (instance), retrieve, &retrieval, 0, nullptr);
@@ -167,9 +168,9 @@ namespace lilv_host
                 LV2_URID key;
                 std::string text;
             } store { urids (key), {} };
-            const auto keep = [] (LV2_State_Handle handle, uint32_t key, const void* value, size_t size, uint32_t, uint32_t) {
-                auto& s = *static_cast<Store*> (handle);
-                if (key == s.key)
+            const auto keep = [] (LV2_State_Handle to, uint32_t stored, const void* value, size_t size, uint32_t, uint32_t) {
+                auto& s = *static_cast<Store*> (to);
+                if (stored == s.key)
                     s.text.assign (static_cast<const char*> (value), strnlen (static_cast<const char*> (value), size));
                 return LV2_STATE_SUCCESS;
             };
