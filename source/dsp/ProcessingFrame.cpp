@@ -247,6 +247,19 @@ void Orvik::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
     containNonFiniteState (numSamples, allFinite (outLeft, numSamples) && allFinite (outRight, numSamples));
 }
 
+void Orvik::clearSignalState() noexcept
+{
+    duovox.clearSignalState();
+    noise.clearSignalState();
+    drifter.clearSignalState();
+    foggo.clearSignalState();
+    punchforge.clearSignalState();
+    bitgnaw.clearSignalState();
+    blazzer.clearSignalState();
+    tonusLowLeft = 0.0f;
+    tonusLowRight = 0.0f;
+}
+
 void Orvik::containNonFiniteState (int numSamples, bool outputFinite) noexcept
 {
     const auto ran = [this] (int module) { return (modulesRun & (1u << module)) != 0; };

@@ -90,6 +90,10 @@ public:
     // host events): the next block reads the values again. Safe on the audio thread.
     void noteParameterValuesChanged() noexcept { parameterChange.raised.store (true, std::memory_order_release); }
 
+    // Silences every module's delay lines, filters and envelopes and the TONUS filter, keeping the parameters (a
+    // host's reset). Sweeps, random sequences and counters run on. Safe on the audio thread.
+    void clearSignalState() noexcept;
+
     // Every parameter's smoother at the parameter's present value, without a ramp, as a prepare leaves them: for
     // a host that sets its values after preparing and before the first block. Safe on the audio thread.
     void startFromCurrentValues() noexcept;

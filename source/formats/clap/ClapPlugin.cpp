@@ -6,6 +6,7 @@
 #include "ClapPresetDiscovery.h"
 #include "ClapStateStream.h"
 #include "editor/EmbeddedPictures.h"
+#include "formats/core/HostAudio.h"
 #include "formats/core/HostEventLoop.h"
 #include "formats/core/HostParameters.h"
 #include "formats/core/HostStateBlock.h"
@@ -54,6 +55,7 @@ namespace
             if (timerId != CLAP_INVALID_ID)
                 hostTimers->unregister_timer (host, timerId);
             host_event_loop::removeWatcher (this);
+            audio.reset();
             parameters.reset();
             hostParameters.reset();
             processor.reset();
@@ -108,6 +110,7 @@ namespace
             processor->setRateAndBufferSizeDetails (processor->sampleRate, 512);
             hostParameters = std::make_unique<HostParameters> (*processor);
             parameters = std::make_unique<ClapParameters> (*hostParameters, host, hostParams, processing);
+            audio = std::make_unique<HostAudio> (*processor, *hostParameters);
             gui = std::make_unique<ClapGui> (host, hostGui);
 
             if (hostTimers != nullptr && ! hostTimers->register_timer (host, 16, &timerId))
@@ -136,6 +139,7 @@ namespace
                 return false;
             processor->setRateAndBufferSizeDetails (rate, (int) maxFrames);
             processor->prepareToPlay (rate, (int) maxFrames);
+            audio->prepare ((int) maxFrames);
             active = true;
             return true;
         }
@@ -163,16 +167,7 @@ namespace
         {
             if (! active)
                 return;
-            auto& p = *processor;
-            p.duovox.clearSignalState();
-            p.noise.clearSignalState();
-            p.drifter.clearSignalState();
-            p.foggo.clearSignalState();
-            p.punchforge.clearSignalState();
-            p.bitgnaw.clearSignalState();
-            p.blazzer.clearSignalState();
-            p.tonusLowLeft = 0.0f;
-            p.tonusLowRight = 0.0f;
+            processor->clearSignalState();
         }
 
         // Parameter changes apply at their sample: the block is processed in pieces split at the events' times,
@@ -187,7 +182,7 @@ namespace
                 return CLAP_PROCESS_ERROR;
             const auto& output = process->audio_outputs[0];
             if (output.data32 == nullptr || output.channel_count < 2 || output.data32[0] == nullptr || output.data32[1] == nullptr
-                || frames > (uint32_t) processor->getBlockSize())
+                || frames > audio->capacity())
                 return CLAP_PROCESS_ERROR;
 
             float* const channels[2] { output.data32[0], output.data32[1] };
@@ -200,24 +195,10 @@ namespace
                 inputs[1] = input.channel_count >= 2 && ! monoInput ? input.data32[1] : input.data32[0];
             }
 
-            // The processor works in place on the output, as in JUCE's VST3 client; a mono input goes to both
-            // output channels first.
-            for (int channel = 0; channel < 2; ++channel)
-            {
-                if (inputs[channel] == nullptr)
-                    std::fill (channels[channel], channels[channel] + frames, 0.0f);
-                else if (inputs[channel] != channels[channel])
-                    std::memmove (channels[channel], inputs[channel], frames * sizeof (float));
-            }
-
+            // A mono input goes to both output channels.
+            audio->takeInput (inputs[0], inputs[1], channels[0], channels[1], frames);
             parameters->applyEvents (process->in_events, frames, [this, &channels] (uint32_t start, uint32_t length) {
-                if (length == 0)
-                    return;
-                juce::AudioBuffer<float> piece (channels, 2, (int) start, (int) length);
-                if (hostParameters->bypassed())
-                    processor->processBlockBypassed (piece, noMidi);
-                else
-                    processor->processBlock (piece, noMidi);
+                audio->render (channels[0], channels[1], start, length);
             });
 
             parameters->sendOutgoingChanges (process->out_events);
@@ -479,8 +460,8 @@ namespace
         std::unique_ptr<Orvik> processor;
         std::unique_ptr<HostParameters> hostParameters;
         std::unique_ptr<ClapParameters> parameters;
+        std::unique_ptr<HostAudio> audio;
         std::unique_ptr<ClapGui> gui;
-        juce::MidiBuffer noMidi;
     };
 }
 

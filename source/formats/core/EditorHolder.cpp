@@ -2,13 +2,15 @@
 
 #include <cmath>
 
-EditorHolder::EditorHolder (std::unique_ptr<juce::AudioProcessorEditor> editorToHold, std::function<void()> onSizeChange)
+EditorHolder::EditorHolder (std::unique_ptr<juce::AudioProcessorEditor> editorToHold, std::function<void()> onSizeChange,
+                            std::function<void (int, int)> onSizeAboutToChange)
     : editor (std::move (editorToHold))
 {
     setOpaque (true);
     addAndMakeVisible (*editor);
     fitEditor();
     sizeChanged = std::move (onSizeChange);
+    sizeAboutToChange = std::move (onSizeAboutToChange);
     editor->addComponentListener (this);
 }
 
@@ -54,6 +56,8 @@ void EditorHolder::fitEditor()
                                                               (int) std::floor (exact.getRight()), (int) std::floor (exact.getBottom()));
     if (scaled.getWidth() == getWidth() && scaled.getHeight() == getHeight())
         return;
+    if (sizeAboutToChange != nullptr)
+        sizeAboutToChange (scaled.getWidth(), scaled.getHeight());
     setSize (scaled.getWidth(), scaled.getHeight());
     // Painted whole at once: a grown window is asked to paint only the area it gains, and the rest would show the
     // picture at the old scale until JUCE's next frame (which on Windows waits for the display's vertical blank,

@@ -15,7 +15,10 @@ class EditorHolder final : public juce::Component,
                                private juce::AsyncUpdater
 {
 public:
-    EditorHolder (std::unique_ptr<juce::AudioProcessorEditor> editorToHold, std::function<void()> onSizeChange);
+    // onSizeChange is called once the holder has its new size (a CLAP host then reads it back); a host that sizes
+    // the embedding window itself on hearing the new size (LV2) is told first instead, through onSizeAboutToChange.
+    EditorHolder (std::unique_ptr<juce::AudioProcessorEditor> editorToHold, std::function<void()> onSizeChange,
+                  std::function<void (int width, int height)> onSizeAboutToChange = nullptr);
     ~EditorHolder() override;
 
     // Takes the new size at once: the host reads it back with get_size.
@@ -29,5 +32,6 @@ private:
 
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::function<void()> sizeChanged;
+    std::function<void (int, int)> sizeAboutToChange;
     juce::Rectangle<int> coveredByEditor;
 };

@@ -1,6 +1,7 @@
 #include "Lv2Plugin.h"
 
 #include "editor/EmbeddedPictures.h"
+#include "formats/core/HostAudio.h"
 #include "formats/core/HostParameters.h"
 #include "processor/Orvik.h"
 
@@ -32,6 +33,8 @@ Lv2Instance::Lv2Instance (double rate, const LV2_URID_Map* map) : sampleRate (ra
     orvik = std::make_unique<Orvik>();
     startDecodingEmbeddedPictures();
     hostParameters = std::make_unique<HostParameters> (*orvik);
+    audio = std::make_unique<HostAudio> (*orvik, *hostParameters);
+    audio->prepare (pieceSize);
     if (map != nullptr)
         stateKeys = std::make_unique<lv2_state::Keys> (*map);
 
@@ -44,6 +47,7 @@ Lv2Instance::Lv2Instance (double rate, const LV2_URID_Map* map) : sampleRate (ra
 
 Lv2Instance::~Lv2Instance()
 {
+    audio.reset();
     hostParameters.reset();
     orvik.reset();
 }
@@ -119,33 +123,10 @@ void Lv2Instance::run (uint32_t frames) noexcept
     for (uint32_t start = 0; start < frames; start += pieceSize)
     {
         const auto length = std::min<uint32_t> (pieceSize, frames - start);
-        process (inLeft != nullptr ? inLeft + start : nullptr, inRight != nullptr ? inRight + start : nullptr,
-                 outputs[0] + start, outputs[1] + start, length);
+        audio->takeInput (inLeft != nullptr ? inLeft + start : nullptr, inRight != nullptr ? inRight + start : nullptr,
+                          outputs[0] + start, outputs[1] + start, length);
+        audio->render (outputs[0] + start, outputs[1] + start, 0, length);
     }
-}
-
-// The processor works in place on the output, as in JUCE's VST3 client. The input is copied aside first, since a
-// host may connect an output to either input's buffer.
-void Lv2Instance::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, uint32_t frames) noexcept
-{
-    const int length = (int) frames;
-    const float* const sources[2] { inLeft, inRight };
-    for (int channel = 0; channel < 2; ++channel)
-    {
-        if (sources[channel] == nullptr)
-            inputCopy.clear (channel, 0, length);
-        else
-            inputCopy.copyFrom (channel, 0, sources[channel], length);
-    }
-    std::memcpy (outLeft, inputCopy.getReadPointer (0), frames * sizeof (float));
-    std::memcpy (outRight, inputCopy.getReadPointer (1), frames * sizeof (float));
-
-    float* const channels[2] { outLeft, outRight };
-    juce::AudioBuffer<float> piece (channels, 2, length);
-    if (hostParameters->bypassed())
-        orvik->processBlockBypassed (piece, noMidi);
-    else
-        orvik->processBlock (piece, noMidi);
 }
 
 LV2_State_Status Lv2Instance::save (LV2_State_Store_Function store, LV2_State_Handle handle)

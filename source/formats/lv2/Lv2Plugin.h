@@ -12,12 +12,13 @@
 #include <memory>
 #include <vector>
 
+class HostAudio;
 class HostParameters;
 class Orvik;
 
 // One instance of the LV2 plug-in: the processor driven by its ports. Each run reads the control ports and applies
 // what the host changed since the last run, as any host change is applied (smoothed; a NaN or an infinity keeps the
-// last good value), then processes the audio in place on the output ports, in pieces of at most the prepared size.
+// last good value), then processes the audio in place on the output ports, in pieces of at most pieceSize frames.
 // The editor reaches the processor through instance-access.
 class Lv2Instance final
 {
@@ -42,12 +43,12 @@ public:
 
 private:
     void readControlPorts() noexcept;
-    void process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, uint32_t frames) noexcept;
 
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
     const double sampleRate;
     std::unique_ptr<Orvik> orvik;
     std::unique_ptr<HostParameters> hostParameters;
+    std::unique_ptr<HostAudio> audio;
     std::unique_ptr<lv2_state::Keys> stateKeys;
     bool active = false;
     bool started = false;
@@ -63,7 +64,4 @@ private:
     std::array<float, ParameterIndex::count> lastControls {};
     float lastEnabled = 1.0f;
     float lastFreeWheeling = 0.0f;
-
-    juce::AudioBuffer<float> inputCopy { 2, pieceSize };
-    juce::MidiBuffer noMidi;
 };

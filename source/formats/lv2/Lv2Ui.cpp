@@ -77,12 +77,14 @@ namespace
             std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
             if (editor == nullptr)
                 return false;
-            holder = std::make_unique<EditorHolder> (std::move (editor), [this] { tellHostTheSize(); });
+            holder = std::make_unique<EditorHolder> (std::move (editor), nullptr, [this] (int width, int height) {
+                tellHostTheSize (width, height);
+            });
             holder->setScale (scale);
             holder->addToDesktop (0, parent);
             holder->setVisible (true);
             *widget = (LV2UI_Widget) holder->getWindowHandle();
-            tellHostTheSize();
+            tellHostTheSize (holder->getWidth(), holder->getHeight());
             return true;
         }
 
@@ -135,18 +137,16 @@ namespace
                     continue;
                 scale = value;
                 if (holder != nullptr)
-                {
-                    const juce::ScopedValueSetter<bool> hostScaling (scalingForHost, true);
                     holder->setScale (scale);
-                }
             }
         }
 
-        // The editor's zoom changes its size: the host is asked to follow. A scale the host set it knows already.
-        void tellHostTheSize()
+        // A new scale or the editor's zoom changes its size: the host, which learns an LV2 UI's size only this way
+        // and sizes its embedding window by it, is told before the editor's own window grows into it.
+        void tellHostTheSize (int width, int height)
         {
-            if (holder != nullptr && ! scalingForHost && resize != nullptr && resize->ui_resize != nullptr)
-                resize->ui_resize (resize->handle, holder->getWidth(), holder->getHeight());
+            if (resize != nullptr && resize->ui_resize != nullptr)
+                resize->ui_resize (resize->handle, width, height);
         }
 
         void sendEditorChanges()
@@ -179,7 +179,6 @@ namespace
         LV2_URID scaleFactorKey = 0;
         LV2_URID atomFloat = 0;
         float scale = 1.0f;
-        bool scalingForHost = false;
 
         std::unique_ptr<Orvik> ownProcessor;
         std::unique_ptr<HostParameters> ownParameters;
