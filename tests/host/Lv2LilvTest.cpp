@@ -52,6 +52,18 @@ namespace
         return documentOfText (instance.savedText (ORVIK_LV2_URI ":StateString"));
     }
 
+    // A state restored as lilv restores a project's or a preset's (its port values, then its keys), one run, and the
+    // plug-in's state block as it then saves it.
+    std::unique_ptr<juce::XmlElement> documentAfterRestoring (lilv_host::Instance& instance, LilvState* state)
+    {
+        if (state == nullptr)
+            return nullptr;
+        instance.restoreState (state);
+        lilv_state_free (state);
+        instance.run (64);
+        return savedDocument (instance);
+    }
+
     double savedValue (const juce::XmlElement& document, const juce::String& id)
     {
         const auto* entry = document.getChildByAttribute ("id", id);
@@ -316,13 +328,7 @@ TEST (Lv2Lilv, AProjectOfTheEarlierPropertyBasedLv2Restores)
 
     lilv_host::World world;
     lilv_host::Instance lv2 (world, rate, 64);
-    auto* state = lilv_state_new_from_string (world.world, &lv2.urids.map, turtle.c_str());
-    ASSERT_NE (state, nullptr);
-    lv2.restoreState (state);
-    lilv_state_free (state);
-    lv2.run (64);
-
-    const auto restored = savedDocument (lv2);
+    const auto restored = documentAfterRestoring (lv2, lilv_state_new_from_string (world.world, &lv2.urids.map, turtle.c_str()));
     ASSERT_NE (restored, nullptr);
     EXPECT_TRUE (restored->isEquivalentTo (documentOfText (text.toStdString()).get(), false)) << restored->toString();
 }
@@ -420,13 +426,7 @@ TEST (Lv2Lilv, EachPresetSetsWhatThePresetMenuSets)
         ASSERT_TRUE (loadFactoryPreset (expected, presetName));
 
         lilv_host::Instance lv2 (world, rate, 64);
-        auto* state = lilv_state_new_from_world (world.world, &lv2.urids.map, presetUri);
-        ASSERT_NE (state, nullptr);
-        lv2.restoreState (state);
-        lilv_state_free (state);
-        lv2.run (64);
-
-        const auto restored = savedDocument (lv2);
+        const auto restored = documentAfterRestoring (lv2, lilv_state_new_from_world (world.world, &lv2.urids.map, presetUri));
         ASSERT_NE (restored, nullptr);
         juce::MemoryBlock block;
         expected.getStateInformation (block);
