@@ -211,6 +211,12 @@ bool HostParameters::editorGestureActive (int index) const noexcept
     return index >= 0 && index < bypassIndex && gestures[(size_t) index].load();
 }
 
+void HostParameters::forgetEditorGestures() noexcept
+{
+    for (auto& gesture : gestures)
+        gesture.store (false);
+}
+
 void HostParameters::parameterValueChanged (int index, float)
 {
     auto& parameter = *parameters[(size_t) index];

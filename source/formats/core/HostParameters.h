@@ -103,6 +103,9 @@ public:
     // True between the editor's gesture begin and end on a parameter. [any thread]
     bool editorGestureActive (int index) const noexcept;
 
+    // An editor closed in the middle of a gesture never ends it: none is active once it is gone.
+    void forgetEditorGestures() noexcept;
+
 private:
     struct QueuedChange
     {

@@ -65,6 +65,7 @@ namespace
         {
             parameters->onEditorChange = nullptr;
             holder.reset();
+            parameters->forgetEditorGestures();
             ownParameters.reset();
             ownProcessor.reset();
         }
