@@ -59,6 +59,8 @@ cleanup()
     done
     # A JACK server's semaphores outlive a client that did not close in time.
     [[ -z "${jack_server:-}" ]] || rm -f "/dev/shm/jack_sem.$(id -u)_${jack_server}_"*
+    # Audacity leaves its scripting pipes behind; they are removed while this run still holds their lock.
+    [[ -z "${audacity_pid:-}" ]] || rm -f "$pipe_to" "$pipe_from"
     if [[ "${LV2_HOSTS_KEEP:-0}" == 1 ]]; then
         echo "lv2-hosts-check: the temporary folder is kept: $work"
     else
