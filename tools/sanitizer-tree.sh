@@ -17,10 +17,9 @@ bash "$root/tools/ensure-packages.sh" clang llvm libclang-rt-14-dev
 runtime="$(clang++ -print-file-name=libclang_rt.asan-x86_64.so)"
 link_flags="-fsanitize=address,undefined -shared-libasan -Wl,-rpath,$(dirname "$runtime")"
 export CCACHE_BASEDIR="$root"
-# The LV2 module's manifest is written by running it, which its sanitizer runtime does not allow.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      -DORVIK_TOOLS=OFF -DORVIK_BENCHMARKS=OFF -DORVIK_LV2=OFF -DORVIK_FUZZERS=ON \
+      -DORVIK_TOOLS=OFF -DORVIK_BENCHMARKS=OFF -DORVIK_LV2=ON -DORVIK_FUZZERS=ON \
       -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
       -DCMAKE_EXE_LINKER_FLAGS="$link_flags" -DCMAKE_SHARED_LINKER_FLAGS="$link_flags" -DCMAKE_MODULE_LINKER_FLAGS="$link_flags" \
       > /dev/null
