@@ -1,5 +1,7 @@
 #include "Lv2Plugin.h"
 
+#include "Lv2Features.h"
+
 #include "editor/EmbeddedPictures.h"
 #include "formats/core/HostAudio.h"
 #include "formats/core/HostParameters.h"
@@ -13,14 +15,6 @@
 namespace
 {
     bool sameBits (float a, float b) noexcept { return std::memcmp (&a, &b, sizeof (float)) == 0; }
-
-    const LV2_URID_Map* findUridMap (const LV2_Feature* const* features)
-    {
-        for (auto* const* feature = features; feature != nullptr && *feature != nullptr; ++feature)
-            if (std::strcmp ((*feature)->URI, LV2_URID__map) == 0)
-                return static_cast<const LV2_URID_Map*> ((*feature)->data);
-        return nullptr;
-    }
 
     Lv2Instance* self (LV2_Handle handle) { return static_cast<Lv2Instance*> (handle); }
 }
@@ -41,8 +35,8 @@ Lv2Instance::Lv2Instance (double rate, const LV2_URID_Map* map) : sampleRate (ra
     for (int index = 0; index < ParameterIndex::count; ++index)
         lastControls[(size_t) index] = (float) hostParameters->defaultOf (index);
 
+    // Prepared when the host activates the instance.
     orvik->setRateAndBufferSizeDetails (sampleRate, pieceSize);
-    orvik->prepareToPlay (sampleRate, pieceSize);
 }
 
 Lv2Instance::~Lv2Instance()
@@ -150,7 +144,7 @@ const LV2_Descriptor& Lv2Instance::descriptor()
         [] (const LV2_Descriptor*, double rate, const char*, const LV2_Feature* const* features) -> LV2_Handle {
             if (! (rate >= 1.0 && rate <= 1.0e6))
                 return nullptr;
-            return new Lv2Instance (rate, findUridMap (features));
+            return new Lv2Instance (rate, findLv2Feature<const LV2_URID_Map> (features, LV2_URID__map));
         },
         [] (LV2_Handle handle, uint32_t port, void* data) { self (handle)->connect (port, data); },
         [] (LV2_Handle handle) { self (handle)->activate(); },

@@ -1,5 +1,6 @@
 #include "Lv2Ui.h"
 
+#include "Lv2Features.h"
 #include "Lv2Plugin.h"
 #include "Lv2Ports.h"
 #include "editor/EmbeddedPictures.h"
@@ -19,15 +20,6 @@ namespace orvik_lv2
 {
 namespace
 {
-    template <typename Data>
-    Data* findFeature (const LV2_Feature* const* features, const char* uri)
-    {
-        for (auto* const* feature = features; feature != nullptr && *feature != nullptr; ++feature)
-            if (std::strcmp ((*feature)->URI, uri) == 0)
-                return static_cast<Data*> ((*feature)->data);
-        return nullptr;
-    }
-
     class Lv2Ui final
     {
     public:
@@ -36,7 +28,7 @@ namespace
         {
             juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
 
-            if (auto* instance = findFeature<Lv2Instance> (features, LV2_INSTANCE_ACCESS_URI))
+            if (auto* instance = findLv2Feature<Lv2Instance> (features, LV2_INSTANCE_ACCESS_URI))
             {
                 processor = &instance->processor();
                 parameters = &instance->parameters();
@@ -50,13 +42,13 @@ namespace
                 parameters = ownParameters.get();
             }
 
-            resize = findFeature<const LV2UI_Resize> (features, LV2_UI__resize);
-            touch = findFeature<const LV2UI_Touch> (features, LV2_UI__touch);
-            if (auto* map = findFeature<const LV2_URID_Map> (features, LV2_URID__map))
+            resize = findLv2Feature<const LV2UI_Resize> (features, LV2_UI__resize);
+            touch = findLv2Feature<const LV2UI_Touch> (features, LV2_UI__touch);
+            if (auto* map = findLv2Feature<const LV2_URID_Map> (features, LV2_URID__map))
             {
                 scaleFactorKey = map->map (map->handle, LV2_UI__scaleFactor);
                 atomFloat = map->map (map->handle, LV2_ATOM__Float);
-                applyOptions (findFeature<const LV2_Options_Option> (features, LV2_OPTIONS__options));
+                applyOptions (findLv2Feature<const LV2_Options_Option> (features, LV2_OPTIONS__options));
             }
             parameters->onEditorChange = [this] { sendEditorChanges(); };
         }
@@ -200,7 +192,7 @@ const LV2UI_Descriptor& uiDescriptor()
             if (pluginUri == nullptr || std::strcmp (pluginUri, JucePlugin_LV2URI) != 0 || write == nullptr)
                 return nullptr;
             auto ui = std::make_unique<Lv2Ui> (write, controller, features);
-            if (! ui->open (findFeature<void> (features, LV2_UI__parent), widget))
+            if (! ui->open (findLv2Feature<void> (features, LV2_UI__parent), widget))
                 return nullptr;
             return ui.release();
         },
