@@ -16,7 +16,8 @@ void BlazzerState::forgetCoefficients() noexcept
 bool BlazzerState::signalStateIsFinite (int recentSamples) const noexcept
 {
     juce::ignoreUnused (recentSamples);
-    return allFinite (env) && allFinite (tiltLow) && allFinite (prevIn);
+    return allFinite (env) && allFinite (tiltLow) && allFinite (earlierInputs[0].points)
+        && allFinite (earlierInputs[1].points);
 }
 
 void BlazzerState::clearSignalState() noexcept
@@ -25,6 +26,14 @@ void BlazzerState::clearSignalState() noexcept
     {
         env[channel] = 0.0f;
         tiltLow[channel] = 0.0f;
-        prevIn[channel] = 0.0f;
+        earlierInputs[channel].fill (0.0f);
     }
+}
+
+void BlazzerState::runAt (double hostSampleRate, int samplesPerHostSample) noexcept
+{
+    sampleRate = hostSampleRate * samplesPerHostSample;
+    pointSpacing = samplesPerHostSample;
+    for (auto& points : earlierInputs)
+        points.fill (points.latest());
 }

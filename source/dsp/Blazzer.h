@@ -15,7 +15,8 @@ struct BlazzerState : BlockModule<BlazzerState>
     float sat = 0.0f;
     float env[2] {};
     float tiltLow[2] {};
-    float prevIn[2] {};
+    EarlierPoints earlierInputs[2];
+    int pointSpacing = 1; // samples per host sample: the two-point curve pairs points a host sample apart
 
     void prepare (double newSampleRate);
     // True when no signal state (delay lines among the last recentSamples writes, filters, envelopes)
@@ -29,6 +30,10 @@ struct BlazzerState : BlockModule<BlazzerState>
 
     // Makes every cached coefficient be computed afresh on the next sample.
     void forgetCoefficients() noexcept;
+
+    // Runs at samplesPerHostSample times the host's rate from now on (1: the host's own), keeping the
+    // envelope and the tilt: they follow the same signal at either rate.
+    void runAt (double hostSampleRate, int samplesPerHostSample) noexcept;
 
 private:
     struct RateCoefficients { float envelopeAttack, envelopeRelease, tilt; };
@@ -81,12 +86,12 @@ inline void BlazzerState::process (const float* inL, const float* inR, float* ou
     // Two-point biased tanh: the arguments first, then the curve over whole arrays, which vectorises.
     for (int channel = 0; channel < 2; ++channel)
     {
-        t1[channel][0] = (xc[channel][0] + prevIn[channel]) * 0.5f * k + bias;
-        for (int n = 1; n < count; ++n)
-            t1[channel][n] = (xc[channel][n] + xc[channel][n - 1]) * 0.5f * k + bias;
+        float earlier[maxChunkSize];
+        earlierInputs[channel].take (xc[channel], earlier, count, pointSpacing);
+        for (int n = 0; n < count; ++n)
+            t1[channel][n] = (xc[channel][n] + earlier[n]) * 0.5f * k + bias;
         for (int n = 0; n < count; ++n)
             t2[channel][n] = k * xc[channel][n] + bias;
-        prevIn[channel] = count > 0 ? xc[channel][count - 1] : prevIn[channel];
 
         exactTanhBlock (t1[channel], t1[channel], count);
         exactTanhBlock (t2[channel], t2[channel], count);

@@ -74,6 +74,37 @@ struct StereoSample
     float right = 0.0f;
 };
 
+// The two-point curves pair each sample with the one a host sample earlier: the previous sample at the
+// host's rate, `spacing` samples back when the module runs oversampled. Keeps the last inputs across chunks.
+constexpr int maxPointSpacing = 4;
+
+struct EarlierPoints
+{
+    float points[maxPointSpacing] {}; // the inputs before the chunk, newest last
+
+    // earlier[n] = input[n - spacing] over the chunk; then remembers the chunk's last `spacing` inputs.
+    void take (const float* input, float* earlier, int count, int spacing) noexcept
+    {
+        const float* before = points + maxPointSpacing - spacing;
+        for (int n = 0; n < std::min (count, spacing); ++n)
+            earlier[n] = before[n];
+        for (int n = spacing; n < count; ++n)
+            earlier[n] = input[n - spacing];
+
+        float kept[maxPointSpacing];
+        for (int i = 0; i < maxPointSpacing; ++i)
+        {
+            const int from = count - maxPointSpacing + i; // position relative to the chunk's start
+            kept[i] = from >= 0 ? input[from] : points[maxPointSpacing + from];
+        }
+        std::copy (kept, kept + maxPointSpacing, points);
+    }
+
+    // The history filled with one value, as after a long run of it.
+    void fill (float value) noexcept { std::fill (points, points + maxPointSpacing, value); }
+    float latest() const noexcept { return points[maxPointSpacing - 1]; }
+};
+
 // Gives a module that processes blocks of samples the one-sample step that the frame calls while knobs ramp.
 template <typename Module>
 struct BlockModule

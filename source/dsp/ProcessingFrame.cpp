@@ -110,6 +110,61 @@ namespace
         return stepSampleBySample (module, moduleIndex, values, left, right, count, setChoice);
     }
 
+    // runModule for a module that runs oversampled: the frame crossfades the stage's delayed dry with its wet,
+    // and the dry delay runs whether or not the module does.
+    template <typename Module, typename SetChoice>
+    bool runOversampledModule (Module& module, OversampledStage& stage, int moduleIndex, const ChunkValues& values,
+                               float* left, float* right, int count, SetChoice&& setChoice) noexcept
+    {
+        const int on = ParameterIndex::onSwitch (moduleIndex);
+        const int mix = ParameterIndex::mix (moduleIndex);
+        const int firstKnob = ParameterIndex::knob (moduleIndex, 0);
+
+        float inL[maxChunkSize];
+        float inR[maxChunkSize];
+        std::copy (left, left + count, inL);
+        std::copy (right, right + count, inR);
+        stage.delayDry (left, right, count);
+
+        if (values.allSteady (on, ParameterIndex::parametersPerModule))
+        {
+            const float amount = values.steady[on] * values.steady[mix] * 0.01f;
+            if (! (amount > 0.0f))
+                return false;
+
+            setKnobs (module, values.steady + firstKnob);
+            setChoice();
+            float wetL[maxChunkSize];
+            float wetR[maxChunkSize];
+            stage.process (module, inL, inR, wetL, wetR, count);
+            for (int n = 0; n < count; ++n)
+            {
+                left[n] = left[n] + amount * (wetL[n] - left[n]);
+                right[n] = right[n] + amount * (wetR[n] - right[n]);
+            }
+            return true;
+        }
+
+        bool called = false;
+        for (int n = 0; n < count; ++n)
+        {
+            const float amount = values.at (on, n) * values.at (mix, n) * 0.01f;
+            if (! (amount > 0.0f))
+                continue;
+
+            const float knobs[moduleKnobs] { values.at (firstKnob, n), values.at (firstKnob + 1, n),
+                                             values.at (firstKnob + 2, n), values.at (firstKnob + 3, n) };
+            setKnobs (module, knobs);
+            setChoice();
+            float wetL, wetR;
+            stage.process (module, inL + n, inR + n, &wetL, &wetR, 1);
+            left[n] = left[n] + amount * (wetL - left[n]);
+            right[n] = right[n] + amount * (wetR - right[n]);
+            called = true;
+        }
+        return called;
+    }
+
     // Clears a module's signal state when it ran in this block and a state of it became non-finite, or
     // when the block's output did.
     template <typename Module>
@@ -134,6 +189,12 @@ void Orvik::prepareToPlay (double newSampleRate, int)
     bitgnaw.prepare (newSampleRate);
     blazzer.prepare (newSampleRate);
 
+    highQualityInUse = highQualityFor (getQuality(), isNonRealtime());
+    runStagesAt (highQualityInUse);
+    qualityFadeGain = 1.0f;
+    qualityFadeStep = 0.0f;
+    setLatencySamples (highQualityInUse ? highQualityLatency : 0);
+
     tonusCoefficient = onePoleFromCorner (4400.0, sampleRate);
     tonusLowLeft = 0.0f;
     tonusLowRight = 0.0f;
@@ -144,6 +205,42 @@ void Orvik::prepareToPlay (double newSampleRate, int)
     for (auto& smoother : smoothers)
         smoother.reset (rampSteps);
     startFromCurrentValues();
+}
+
+void Orvik::runStagesAt (bool highQuality) noexcept
+{
+    const int samplesPerHostSample = highQuality ? FourTimesOversampler::factor : 1;
+    punchforge.runAt (sampleRate, samplesPerHostSample);
+    blazzer.runAt (sampleRate, samplesPerHostSample);
+    punchforgeStage.clear();
+    blazzerStage.clear();
+    masterDryLeft.clear();
+    masterDryRight.clear();
+    highQualityInUse = highQuality;
+}
+
+void Orvik::followQualitySetting() noexcept
+{
+    const bool wanted = highQualityFor (getQuality(), isNonRealtime());
+    if (wanted != highQualityInUse && qualityFadeGain <= 0.0f)
+        runStagesAt (wanted);
+
+    const float step = 1.0f / static_cast<float> (std::max (1.0, std::floor (sampleRate * 0.005)));
+    qualityFadeStep = wanted != highQualityInUse ? -step : (qualityFadeGain < 1.0f ? step : 0.0f);
+}
+
+void Orvik::applyQualityFade (float* outLeft, float* outRight, int count) noexcept
+{
+    if (qualityFadeStep == 0.0f)
+        return;
+    float gain = qualityFadeGain;
+    for (int n = 0; n < count; ++n)
+    {
+        gain = juce::jlimit (0.0f, 1.0f, gain + qualityFadeStep);
+        outLeft[n] *= gain;
+        outRight[n] *= gain;
+    }
+    qualityFadeGain = gain;
 }
 
 void Orvik::startFromCurrentValues() noexcept
@@ -225,6 +322,7 @@ void Orvik::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
     for (int start = 0; start < numSamples; start += maxChunkSize)
     {
         const int count = juce::jmin (maxChunkSize, numSamples - start);
+        followQualitySetting();
         const juce::uint64 rampingInChunk = rampingSmoothers;
         for (auto bits = rampingInChunk; bits != 0; bits &= bits - 1)
         {
@@ -239,6 +337,7 @@ void Orvik::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 
         processChunk (inLeft + start, inRight + start, outLeft + start, outRight + start, count,
                       targetValues.data(), rampPointers.data(), rampingInChunk);
+        applyQualityFade (outLeft + start, outRight + start, count);
 
         for (auto bits = rampingInChunk & ~rampingSmoothers; bits != 0; bits &= bits - 1)
             rampPointers[(size_t) lowestBit (bits)] = nullptr;
@@ -256,6 +355,10 @@ void Orvik::clearSignalState() noexcept
     punchforge.clearSignalState();
     bitgnaw.clearSignalState();
     blazzer.clearSignalState();
+    punchforgeStage.clear();
+    blazzerStage.clear();
+    masterDryLeft.clear();
+    masterDryRight.clear();
     tonusLowLeft = 0.0f;
     tonusLowRight = 0.0f;
 }
@@ -270,6 +373,16 @@ void Orvik::containNonFiniteState (int numSamples, bool outputFinite) noexcept
     containModule (punchforge, ran (ModuleIndex::punchforge), outputFinite, numSamples);
     containModule (bitgnaw, ran (ModuleIndex::bitgnaw), outputFinite, numSamples);
     containModule (blazzer, ran (ModuleIndex::blazzer), outputFinite, numSamples);
+
+    // The oversampling filters and dry delays go with their module, and on their own when they hold a NaN.
+    for (auto* stage : { &punchforgeStage, &blazzerStage })
+        if (! outputFinite || ! stage->isFinite())
+            stage->clear();
+    if (! outputFinite)
+    {
+        masterDryLeft.clear();
+        masterDryRight.clear();
+    }
 
     if (! outputFinite || ! std::isfinite (tonusLowLeft) || ! std::isfinite (tonusLowRight))
     {
@@ -287,6 +400,19 @@ void Orvik::processChunk (const float* inLeft, const float* inRight, float* outL
     std::copy (inLeft, inLeft + count, left);
     std::copy (inRight, inRight + count, right);
 
+    // In HQ, FX AMOUNT's dry signal waits for the stages' latency.
+    float delayedLeft[maxChunkSize];
+    float delayedRight[maxChunkSize];
+    if (highQualityInUse)
+    {
+        std::copy (inLeft, inLeft + count, delayedLeft);
+        std::copy (inRight, inRight + count, delayedRight);
+        masterDryLeft.process (delayedLeft, count);
+        masterDryRight.process (delayedRight, count);
+        inLeft = delayedLeft;
+        inRight = delayedRight;
+    }
+
     // A host that processes before preparing gets the master section only, never an empty delay line.
     if (prepared)
     {
@@ -297,11 +423,17 @@ void Orvik::processChunk (const float* inLeft, const float* inRight, float* outL
         }));
         noteRun (ModuleIndex::drifter, runModule (drifter, ModuleIndex::drifter, values, left, right, count, noChoice));
         noteRun (ModuleIndex::foggo, runModule (foggo, ModuleIndex::foggo, values, left, right, count, noChoice));
-        noteRun (ModuleIndex::punchforge, runModule (punchforge, ModuleIndex::punchforge, values, left, right, count, [this] {
+        const auto setShaper = [this] {
             punchforge.shaperIndex = juce::roundToInt (rawParameterValues[ParameterIndex::shaper]->load (std::memory_order_relaxed));
-        }));
+        };
+        noteRun (ModuleIndex::punchforge, highQualityInUse
+            ? runOversampledModule (punchforge, punchforgeStage, ModuleIndex::punchforge, values, left, right, count, setShaper)
+            : runModule (punchforge, ModuleIndex::punchforge, values, left, right, count, setShaper));
+        // BITGNAW's sample-and-hold and bit reduction fold on purpose: it runs at the host's rate in HQ too.
         noteRun (ModuleIndex::bitgnaw, runModule (bitgnaw, ModuleIndex::bitgnaw, values, left, right, count, noChoice));
-        noteRun (ModuleIndex::blazzer, runModule (blazzer, ModuleIndex::blazzer, values, left, right, count, noChoice));
+        noteRun (ModuleIndex::blazzer, highQualityInUse
+            ? runOversampledModule (blazzer, blazzerStage, ModuleIndex::blazzer, values, left, right, count, noChoice)
+            : runModule (blazzer, ModuleIndex::blazzer, values, left, right, count, noChoice));
     }
 
     // The master knobs: worked out once while all four are steady, as they usually are, and sample by sample

@@ -16,7 +16,8 @@ void PunchforgeState::forgetCoefficients() noexcept
 bool PunchforgeState::signalStateIsFinite (int recentSamples) const noexcept
 {
     juce::ignoreUnused (recentSamples);
-    return allFinite (fastEnv) && allFinite (slowEnv) && allFinite (prevDriven);
+    return allFinite (fastEnv) && allFinite (slowEnv) && allFinite (earlierDriven[0].points)
+        && allFinite (earlierDriven[1].points);
 }
 
 void PunchforgeState::clearSignalState() noexcept
@@ -25,6 +26,14 @@ void PunchforgeState::clearSignalState() noexcept
     {
         fastEnv[channel] = 0.0f;
         slowEnv[channel] = 0.0f;
-        prevDriven[channel] = 0.0f;
+        earlierDriven[channel].fill (0.0f);
     }
+}
+
+void PunchforgeState::runAt (double hostSampleRate, int samplesPerHostSample) noexcept
+{
+    sampleRate = hostSampleRate * samplesPerHostSample;
+    pointSpacing = samplesPerHostSample;
+    for (auto& points : earlierDriven)
+        points.fill (points.latest());
 }

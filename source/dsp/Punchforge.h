@@ -18,7 +18,8 @@ struct PunchforgeState : BlockModule<PunchforgeState>
     int shaperIndex = 0;
     float fastEnv[2] {};
     float slowEnv[2] {};
-    float prevDriven[2] {};
+    EarlierPoints earlierDriven[2];
+    int pointSpacing = 1; // samples per host sample: the two-point curve pairs points a host sample apart
 
     void prepare (double newSampleRate);
     // True when no signal state (delay lines among the last recentSamples writes, filters, envelopes)
@@ -33,8 +34,12 @@ struct PunchforgeState : BlockModule<PunchforgeState>
     // Makes every cached coefficient be computed afresh on the next sample.
     void forgetCoefficients() noexcept;
 
+    // Runs at samplesPerHostSample times the host's rate from now on (1: the host's own), keeping the
+    // envelopes: they follow the same signal level at either rate.
+    void runAt (double hostSampleRate, int samplesPerHostSample) noexcept;
+
 private:
-    void applyCurve (const float* e, float* curve, int count, float previous, float k, float sk) const noexcept;
+    void applyCurve (const float* e, const float* earlier, float* curve, int count, float k, float sk) const noexcept;
 
     RecomputedOnChange<float> driveRoot;
     RecomputedOnChange<float, 2> attackCoefficient;
@@ -78,12 +83,11 @@ inline void PunchforgeState::process (const float* inL, const float* inR, float*
     for (int channel = 0; channel < 2; ++channel)
     {
         const float* e = shaped[channel];
+        // The earlier points are kept for every curve, so switching to "Soft clip" starts from fresh ones.
+        float earlier[maxChunkSize];
+        earlierDriven[channel].take (e, earlier, count, pointSpacing);
         float curve[maxChunkSize];
-        applyCurve (e, curve, count, prevDriven[channel], k, sk);
-
-        // The previous value is kept for every curve, so switching to "Soft clip" starts from a fresh one.
-        if (count > 0)
-            prevDriven[channel] = e[count - 1];
+        applyCurve (e, earlier, curve, count, k, sk);
 
         for (int n = 0; n < count; ++n)
             outputs[channel][n] = e[n] + (curve[n] - e[n]) * wet;
@@ -93,7 +97,7 @@ inline void PunchforgeState::process (const float* inL, const float* inR, float*
 // The driven curve chosen by SHAPER, normalised by 1/sqrt(k); unknown indices fall back to "Soft clip".
 // The curve of each sample depends only on the shaped input, so the curve runs over the whole chunk: the
 // arguments, the curve and the arithmetic after it each in a loop of its own, which the compiler vectorises.
-inline void PunchforgeState::applyCurve (const float* e, float* curve, int count, float previous, float k, float sk) const noexcept
+inline void PunchforgeState::applyCurve (const float* e, const float* earlier, float* curve, int count, float k, float sk) const noexcept
 {
     switch (shaperIndex)
     {
@@ -130,12 +134,11 @@ inline void PunchforgeState::applyCurve (const float* e, float* curve, int count
                 curve[n] = curve[n] / sk;
             return;
 
-        default: // Soft clip, two-point
+        default: // Soft clip, two-point: the curve at the sample and halfway to the one a host sample earlier
         {
             float midpoints[maxChunkSize];
-            midpoints[0] = (e[0] + previous) * 0.5f * k;
-            for (int n = 1; n < count; ++n)
-                midpoints[n] = (e[n] + e[n - 1]) * 0.5f * k;
+            for (int n = 0; n < count; ++n)
+                midpoints[n] = (e[n] + earlier[n]) * 0.5f * k;
             for (int n = 0; n < count; ++n)
                 curve[n] = k * e[n];
             exactTanhBlock (midpoints, midpoints, count);

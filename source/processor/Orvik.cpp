@@ -61,6 +61,12 @@ void Orvik::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBu
         buffer.copyFrom (1, 0, buffer, 0, 0, buffer.getNumSamples());
 }
 
+void Orvik::setQuality (Quality newQuality)
+{
+    quality.store (newQuality, std::memory_order_relaxed);
+    setLatencySamples (latencyFor (isNonRealtime()));
+}
+
 juce::File Orvik::presetFolderLocation()
 {
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "processor/ParameterLayout.h"
+#include "processor/Quality.h"
+#include "dsp/oversampling/FourTimesOversampler.h"
 #include "dsp/Duovox.h"
 #include "dsp/Noise.h"
 #include "dsp/Drifter.h"
@@ -102,6 +104,25 @@ public:
     // the parameters be read again, as though they had changed.
     void forgetCoefficients() noexcept;
 
+    // The quality setting, kept with the project's state (not with presets or the compare slots). Setting it
+    // reports the latency it brings through setLatencySamples; the audio thread fades the output out, switches
+    // in the silence and fades back in, each over 5 ms.
+    void setQuality (Quality newQuality);
+    Quality getQuality() const noexcept { return quality.load (std::memory_order_relaxed); }
+
+    // HQ's latency: PUNCHFORGE's and BLAZZER's oversampling, each a linear-phase round trip.
+    static constexpr int highQualityLatency = 2 * OversampledStage::latencySamples;
+
+    // The latency, in samples, of the present setting for a host that renders offline or in real time. For
+    // a format entry that reports latency itself; safe on any thread.
+    int latencyFor (bool renderingOffline) const noexcept
+    {
+        return highQualityFor (getQuality(), renderingOffline) ? highQualityLatency : 0;
+    }
+
+    // True while the audio thread runs the stages oversampled (for tests and the entry points' reports).
+    bool isRunningHighQuality() const noexcept { return highQualityInUse; }
+
 private:
     // The block is processed in chunks of up to maxChunkSize samples: each module runs over a whole chunk
     // before the next one starts, which keeps its code and coefficients hot and lets consecutive samples
@@ -145,6 +166,20 @@ private:
 
     RecomputedOnChange<float> tonusTilt;
     RecomputedOnChange<float> outputGain;
+
+    std::atomic<Quality> quality { Quality::standard };
+    bool highQualityInUse = false; // what the audio thread runs; follows quality through a fade
+    float qualityFadeGain = 1.0f;
+    float qualityFadeStep = 0.0f;
+    OversampledStage punchforgeStage;
+    OversampledStage blazzerStage;
+    FixedDelay<highQualityLatency> masterDryLeft, masterDryRight; // FX AMOUNT's dry, in step with the stages
+
+    // Runs the stages at the host's rate or oversampled from now on, their filters and delays empty.
+    void runStagesAt (bool highQuality) noexcept;
+    // At a chunk's start: follows a change of the quality setting through the fade.
+    void followQualitySetting() noexcept;
+    void applyQualityFade (float* outLeft, float* outRight, int count) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Orvik)
 };

@@ -8,6 +8,21 @@ namespace
     const juce::Identifier presetProperty { "preset" };
     const juce::Identifier activeProperty { "active" };
     const juce::Identifier otherSlotType { "Other" };
+    const juce::Identifier qualityProperty { "quality" };
+
+    // A state saved before the setting existed has none and reads as Standard; anything unknown does too,
+    // with a note in the log, and the rest of the state restores as usual.
+    Quality restoredQuality (const juce::ValueTree& tree)
+    {
+        if (! tree.hasProperty (qualityProperty))
+            return Quality::standard;
+        const auto text = tree[qualityProperty].toString();
+        if (const auto quality = qualityFromStateText (text))
+            return *quality;
+        juce::Logger::writeToLog ("ORVIK: the saved quality setting \"" + text.substring (0, 64)
+                                  + "\" is unknown; using Standard.");
+        return Quality::standard;
+    }
 
     // Factory names keep their colon; every other name is cleaned the way a file name is.
     juce::String restoredPresetName (const juce::String& name)
@@ -40,6 +55,7 @@ void Orvik::getStateInformation (juce::MemoryBlock& destData)
     auto tree = parameters.copyState();
     tree.setProperty (presetProperty, currentPresetName, nullptr);
     tree.setProperty (activeProperty, activeSlot, nullptr);
+    tree.setProperty (qualityProperty, qualityStateText (getQuality()), nullptr);
     removeOtherSlotChildren (tree);
 
     if (const auto& inactive = compareSlots[(size_t) (1 - activeSlot)]; inactive.isValid())
@@ -70,6 +86,9 @@ void Orvik::setStateInformation (const void* data, int sizeInBytes)
     currentPresetName = restoredPresetName (tree.getProperty (presetProperty, initPresetName).toString());
     compareSlots[(size_t) (1 - activeSlot)] = tree.getChildWithName (otherSlotType).getChild (0).createCopy();
 
+    const auto restored = restoredQuality (tree);
+    tree.removeProperty (qualityProperty, nullptr);
     removeOtherSlotChildren (tree);
     replaceParameterState (parameters, tree);
+    setQuality (restored);
 }
