@@ -56,6 +56,28 @@ namespace
         runBlocks (state, processor, static_cast<int> (state.range (0)));
     }
 
+    // Standard against HQ, all seven on, blocks of 512; argument 0 Standard, 1 HQ. Run the two in one session
+    // (--benchmark_filter=qualityAllModulesOn) and compare their times: HQ's budget is 2.5 times Standard's.
+    void qualityAllModulesOn (benchmark::State& state)
+    {
+        Orvik processor;
+        for (int module = 0; module < moduleCount; ++module)
+            switchOn (processor, module);
+        processor.setQuality (state.range (0) != 0 ? Quality::hq : Quality::standard);
+        state.SetLabel (state.range (0) != 0 ? "HQ" : "Standard");
+        runBlocks (state, processor);
+    }
+
+    // One module in HQ, for the share each oversampled stage takes; argument: the module index.
+    void singleModuleHighQuality (benchmark::State& state)
+    {
+        Orvik processor;
+        switchOn (processor, static_cast<int> (state.range (0)));
+        processor.setQuality (Quality::hq);
+        state.SetLabel (moduleNames[state.range (0)]);
+        runBlocks (state, processor);
+    }
+
     void singleModule (benchmark::State& state)
     {
         Orvik processor;
@@ -69,3 +91,5 @@ BENCHMARK (masterSectionOnly)->Unit (benchmark::kMicrosecond);
 BENCHMARK (allModulesOn)->Arg (512)->Arg (128)->Arg (64)->Arg (32)->Unit (benchmark::kMicrosecond);
 BENCHMARK (processCallCost)->ArgsProduct ({ { 1, 8, 16, 32, 512 }, { 0, 1 } })->ArgNames ({ "block", "on" })->Unit (benchmark::kMicrosecond);
 BENCHMARK (singleModule)->DenseRange (0, moduleCount - 1)->Unit (benchmark::kMicrosecond);
+BENCHMARK (qualityAllModulesOn)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+BENCHMARK (singleModuleHighQuality)->Arg (ModuleIndex::punchforge)->Arg (ModuleIndex::blazzer)->Unit (benchmark::kMicrosecond);

@@ -193,6 +193,7 @@ void Orvik::prepareToPlay (double newSampleRate, int)
     runStagesAt (highQualityInUse);
     qualityFadeGain = 1.0f;
     qualityFadeStep = 0.0f;
+    qualitySilentSamples = 0;
     setLatencySamples (highQualityInUse ? highQualityLatency : 0);
 
     tonusCoefficient = onePoleFromCorner (4400.0, sampleRate);
@@ -222,8 +223,12 @@ void Orvik::runStagesAt (bool highQuality) noexcept
 void Orvik::followQualitySetting() noexcept
 {
     const bool wanted = highQualityFor (getQuality(), isNonRealtime());
+    // In the silence: switch, and stay silent until the new path's first samples come through its latency.
     if (wanted != highQualityInUse && qualityFadeGain <= 0.0f)
+    {
         runStagesAt (wanted);
+        qualitySilentSamples = wanted ? highQualityLatency : 0;
+    }
 
     const float step = 1.0f / static_cast<float> (std::max (1.0, std::floor (sampleRate * 0.005)));
     qualityFadeStep = wanted != highQualityInUse ? -step : (qualityFadeGain < 1.0f ? step : 0.0f);
@@ -236,7 +241,10 @@ void Orvik::applyQualityFade (float* outLeft, float* outRight, int count) noexce
     float gain = qualityFadeGain;
     for (int n = 0; n < count; ++n)
     {
-        gain = juce::jlimit (0.0f, 1.0f, gain + qualityFadeStep);
+        if (qualitySilentSamples > 0)
+            --qualitySilentSamples;
+        else
+            gain = juce::jlimit (0.0f, 1.0f, gain + qualityFadeStep);
         outLeft[n] *= gain;
         outRight[n] *= gain;
     }

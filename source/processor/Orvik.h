@@ -105,8 +105,8 @@ public:
     void forgetCoefficients() noexcept;
 
     // The quality setting, kept with the project's state (not with presets or the compare slots). Setting it
-    // reports the latency it brings through setLatencySamples; the audio thread fades the output out, switches
-    // in the silence and fades back in, each over 5 ms.
+    // reports the latency it brings through setLatencySamples; the audio thread fades the output out over
+    // 5 ms, switches in the silence, waits for the new path's latency and fades back in over 5 ms.
     void setQuality (Quality newQuality);
     Quality getQuality() const noexcept { return quality.load (std::memory_order_relaxed); }
 
@@ -171,6 +171,7 @@ private:
     bool highQualityInUse = false; // what the audio thread runs; follows quality through a fade
     float qualityFadeGain = 1.0f;
     float qualityFadeStep = 0.0f;
+    int qualitySilentSamples = 0;
     OversampledStage punchforgeStage;
     OversampledStage blazzerStage;
     FixedDelay<highQualityLatency> masterDryLeft, masterDryRight; // FX AMOUNT's dry, in step with the stages

@@ -1,3 +1,4 @@
+#include "presets/FactoryPresets.h"
 #include "presets/PresetDocument.h"
 #include "OrvikFixture.h"
 
@@ -71,11 +72,13 @@ TEST (SavedState, FreshInstanceBlock)
     const auto xml = decode (saveState (processor));
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "ORVIK");
-    ASSERT_EQ (xml->getNumAttributes(), 2);
+    ASSERT_EQ (xml->getNumAttributes(), 3);
     EXPECT_EQ (xml->getAttributeName (0), "preset");
     EXPECT_EQ (xml->getAttributeValue (0), "Init Preset");
     EXPECT_EQ (xml->getAttributeName (1), "active");
     EXPECT_EQ (xml->getAttributeValue (1), "0");
+    EXPECT_EQ (xml->getAttributeName (2), "quality");
+    EXPECT_EQ (xml->getAttributeValue (2), "standard");
 
     EXPECT_EQ (xml->getNumChildElements(), ParameterIndex::count);
     EXPECT_EQ (xml->getChildByName ("Other"), nullptr);
@@ -186,12 +189,13 @@ TEST (SavedState, RestoredAttributesKeepTheirOrderAndPresetAndActiveAreOverwritt
     restoreState (processor, stateBlock (processor, pairs));
 
     const auto xml = decode (saveState (processor));
-    ASSERT_EQ (xml->getNumAttributes(), 3);
+    ASSERT_EQ (xml->getNumAttributes(), 4);
     EXPECT_EQ (xml->getAttributeName (0), "version");
     EXPECT_EQ (xml->getAttributeName (1), "active");
     EXPECT_EQ (xml->getAttributeValue (1), "1");
     EXPECT_EQ (xml->getAttributeName (2), "preset");
     EXPECT_EQ (xml->getAttributeValue (2), "AB");
+    EXPECT_EQ (xml->getAttributeName (3), "quality");
 }
 
 TEST (SavedState, UnreadableOrForeignBlocksChangeNothing)
@@ -399,4 +403,67 @@ TEST (SavedState, StateCallsWaitForTheStateLock)
     }
     host.join();
     EXPECT_EQ (processor.currentPresetName, "Locked Out");
+}
+
+// The quality setting travels with the project's state: restored with it, untouched by presets and the
+// compare slots. A state from before the setting has none and is Standard; a damaged one is Standard with
+// a note in the log, and the rest of the state restores.
+TEST (SavedState, QualityIsKeptWithTheProjectAndADamagedOneIsStandard)
+{
+    Orvik original;
+    original.setQuality (Quality::hq);
+    setReal (original, "TONUS", 25.0f);
+    Orvik restored;
+    restoreState (restored, saveState (original));
+    EXPECT_EQ (restored.getQuality(), Quality::hq);
+    EXPECT_EQ (restored.getLatencySamples(), Orvik::highQualityLatency);
+
+    ASSERT_TRUE (loadFactoryPreset (restored, factoryPresets[3].name));
+    replaceParameterState (restored.parameters, juce::ValueTree::fromXml (*decode (stateBlock (original, attributes ("Doc", "0")))));
+    std::swap (restored.compareSlots[0], restored.compareSlots[1]);
+    EXPECT_EQ (restored.getQuality(), Quality::hq) << "presets and slots leave it";
+
+    struct LogCapture : juce::Logger
+    {
+        juce::StringArray lines;
+        void logMessage (const juce::String& message) override { lines.add (message); }
+    };
+
+    struct Case
+    {
+        const char* stored; // nullptr: no attribute
+        Quality expected;
+        bool logged;
+    };
+    const Case cases[] {
+        { nullptr, Quality::standard, false },
+        { "standard", Quality::standard, false },
+        { "hq", Quality::hq, false },
+        { "hq-when-rendering", Quality::hqWhenRendering, false },
+        { "HQ", Quality::standard, true },
+        { "", Quality::standard, true },
+        { "ultra \"<&", Quality::standard, true },
+    };
+    for (const auto& testCase : cases)
+    {
+        auto pairs = attributes ("Kept", "0");
+        if (testCase.stored != nullptr)
+            pairs.set ("quality", testCase.stored);
+        Orvik processor;
+        processor.setQuality (Quality::hq);
+        LogCapture log;
+        juce::Logger::setCurrentLogger (&log);
+        restoreState (processor, stateBlock (original, pairs));
+        juce::Logger::setCurrentLogger (nullptr);
+
+        const juce::String name = testCase.stored == nullptr ? "(none)" : testCase.stored;
+        EXPECT_EQ (processor.getQuality(), testCase.expected) << name;
+        EXPECT_EQ (processor.getLatencySamples(), testCase.expected == Quality::hq ? Orvik::highQualityLatency : 0) << name;
+        EXPECT_EQ (log.lines.size(), testCase.logged ? 1 : 0) << name;
+        if (testCase.logged)
+            EXPECT_TRUE (log.lines[0].contains ("quality") && log.lines[0].contains ("Standard")) << log.lines[0];
+        EXPECT_EQ (realValue (processor, "TONUS"), 25.0f) << name;
+        EXPECT_EQ (processor.currentPresetName, "Kept") << name;
+        EXPECT_EQ (decode (saveState (processor))->getStringAttribute ("quality"), qualityStateText (testCase.expected)) << name;
+    }
 }

@@ -1,39 +1,79 @@
 #pragma once
 
 #include "dsp/Primitives.h"
+#include "dsp/math/InstructionSets.h"
 
 #include <array>
 
-// out[n] = sum over j of taps[j] * x[n - j], for n from 0 to count - 1; x points at the first new sample and
-// has numTaps - 1 samples of history before it. Each output adds its terms in tap order, whatever the
-// count, so a block gives the same bits as the same samples one at a time; taps that are zero are skipped.
-// The outputs are computed in groups of eight, held in registers across the taps.
-inline void firBlock (const float* taps, int numTaps, const float* x, float* out, int count) noexcept
+namespace PolyphaseDetail
 {
-    int n = 0;
-    for (; n + 8 <= count; n += 8)
+    // Four taps at a time over the whole block: each pass adds four taps' terms to every output, one after
+    // the other, in a long loop that vectorises at any width; every output still adds its terms in tap order.
+    ORVIK_KERNEL inline void firLoop (const float* taps, int numTaps, const float* __restrict x, float* __restrict out, int count) noexcept
     {
-        float sums[8] {};
-        for (int j = 0; j < numTaps; ++j)
+        for (int n = 0; n < count; ++n)
+            out[n] = 0.0f;
+        int j = 0;
+        for (; j + 4 <= numTaps; j += 4)
+        {
+            const float c0 = taps[j], c1 = taps[j + 1], c2 = taps[j + 2], c3 = taps[j + 3];
+            const float* __restrict x0 = x - j;
+            const float* __restrict x1 = x - j - 1;
+            const float* __restrict x2 = x - j - 2;
+            const float* __restrict x3 = x - j - 3;
+            for (int n = 0; n < count; ++n)
+                out[n] = out[n] + c0 * x0[n] + c1 * x1[n] + c2 * x2[n] + c3 * x3[n];
+        }
+        for (; j < numTaps; ++j)
         {
             const float c = taps[j];
-            if (c == 0.0f)
-                continue;
-            const float* from = x + n - j;
-            for (int i = 0; i < 8; ++i)
-                sums[i] += c * from[i];
+            const float* __restrict from = x - j;
+            for (int n = 0; n < count; ++n)
+                out[n] += c * from[n];
         }
-        for (int i = 0; i < 8; ++i)
-            out[n + i] = sums[i];
     }
-    for (; n < count; ++n)
+
+    using FirBlock = void (*) (const float*, int, const float*, float*, int) noexcept;
+
+    ORVIK_KERNEL inline void firPortable (const float* taps, int numTaps, const float* x, float* out, int count) noexcept
     {
-        float sum = 0.0f;
-        for (int j = 0; j < numTaps; ++j)
-            if (taps[j] != 0.0f)
-                sum += taps[j] * x[n - j];
-        out[n] = sum;
+        firLoop (taps, numTaps, x, out, count);
     }
+
+#if ORVIK_DISPATCH
+    ORVIK_KERNEL ORVIK_AVX2 inline void firAvx2 (const float* taps, int numTaps, const float* x, float* out, int count) noexcept
+    {
+        firLoop (taps, numTaps, x, out, count);
+    }
+
+    ORVIK_KERNEL ORVIK_AVX512F inline void firAvx512f (const float* taps, int numTaps, const float* x, float* out, int count) noexcept
+    {
+        firLoop (taps, numTaps, x, out, count);
+    }
+#endif
+
+    inline FirBlock firFor (InstructionSets::InstructionSet set) noexcept
+    {
+#if ORVIK_DISPATCH
+        if (set == InstructionSets::InstructionSet::avx512f)
+            return firAvx512f;
+        if (set == InstructionSets::InstructionSet::avx2)
+            return firAvx2;
+#else
+        static_cast<void> (set);
+#endif
+        return firPortable;
+    }
+}
+
+// out[n] = sum over j of taps[j] * x[n - j], for n from 0 to count - 1; x points at the first new sample and
+// has numTaps - 1 samples of history before it. Each output adds its terms in tap order on every
+// instruction set and whatever the count, so a block gives the same bits as the same samples one at a
+// time.
+inline void firBlock (const float* taps, int numTaps, const float* x, float* out, int count) noexcept
+{
+    static const PolyphaseDetail::FirBlock chosen = PolyphaseDetail::firFor (InstructionSets::chosen());
+    chosen (taps, numTaps, x, out, count);
 }
 
 // One input stream of a polyphase filter: the last samples it needs from earlier blocks, then the new block,
@@ -55,6 +95,31 @@ struct FilterInput
     bool isFinite() const noexcept { return allFinite (samples.data(), historyLength); }
 };
 
+// One phase of a polyphase filter, without the zero taps at either end (a halfband's centre phase is a
+// single tap, a plain delay).
+template <int length>
+struct PhaseTaps
+{
+    std::array<float, static_cast<size_t> (length)> taps {};
+    int first = 0;
+    int used = 0;
+
+    void trimZeros() noexcept
+    {
+        int last = length - 1;
+        while (first < last && taps[(size_t) first] == 0.0f)
+            ++first;
+        while (last > first && taps[(size_t) last] == 0.0f)
+            --last;
+        used = last - first + 1;
+    }
+
+    void apply (const float* x, float* out, int count) const noexcept
+    {
+        firBlock (taps.data() + first, used, x - first, out, count);
+    }
+};
+
 // Doubles the rate through a linear-phase lowpass given by its taps at the doubled rate: output 2m + p is the
 // phase-p taps (every second tap from p, times two for the zeros between the inputs) over the inputs up to m.
 template <size_t numTaps, int maxBlock>
@@ -66,7 +131,9 @@ public:
     explicit UpsamplerByTwo (const std::array<float, numTaps>& taps) noexcept
     {
         for (size_t k = 0; k < numTaps; ++k)
-            phases[k % 2][k / 2] = 2.0f * taps[k];
+            phases[k % 2].taps[k / 2] = 2.0f * taps[k];
+        for (auto& phase : phases)
+            phase.trimZeros();
     }
 
     // count inputs, at most maxBlock, give 2 * count outputs.
@@ -75,8 +142,8 @@ public:
         std::copy (input, input + count, stream.newBlock());
         float even[static_cast<size_t> (maxBlock)];
         float odd[static_cast<size_t> (maxBlock)];
-        firBlock (phases[0].data(), phaseLength, stream.newBlock(), even, count);
-        firBlock (phases[1].data(), phaseLength, stream.newBlock(), odd, count);
+        phases[0].apply (stream.newBlock(), even, count);
+        phases[1].apply (stream.newBlock(), odd, count);
         for (int n = 0; n < count; ++n)
         {
             output[2 * n] = even[n];
@@ -89,7 +156,7 @@ public:
     bool isFinite() const noexcept { return stream.isFinite(); }
 
 private:
-    std::array<std::array<float, static_cast<size_t> (phaseLength)>, 2> phases {};
+    std::array<PhaseTaps<phaseLength>, 2> phases {};
     FilterInput<phaseLength - 1, maxBlock> stream;
 };
 
@@ -105,7 +172,9 @@ public:
     {
         // Output m: h[2j] x[2(m - j)] + h[2j + 1] x[2(m - j - 1) + 1], so the odd stream's taps start one later.
         for (size_t k = 0; k < numTaps; ++k)
-            (k % 2 == 0 ? evenTaps[k / 2] : oddTaps[k / 2 + 1]) = taps[k];
+            (k % 2 == 0 ? evenTaps.taps[k / 2] : oddTaps.taps[k / 2 + 1]) = taps[k];
+        evenTaps.trimZeros();
+        oddTaps.trimZeros();
     }
 
     // 2 * count inputs, count at most maxBlock, give count outputs.
@@ -119,8 +188,8 @@ public:
             odd[n] = input[2 * n + 1];
         }
         float fromOdd[static_cast<size_t> (maxBlock)];
-        firBlock (evenTaps.data(), phaseLength, even, output, count);
-        firBlock (oddTaps.data(), phaseLength, odd, fromOdd, count);
+        evenTaps.apply (even, output, count);
+        oddTaps.apply (odd, fromOdd, count);
         for (int n = 0; n < count; ++n)
             output[n] += fromOdd[n];
         evenStream.keepHistory (count);
@@ -136,8 +205,8 @@ public:
     bool isFinite() const noexcept { return evenStream.isFinite() && oddStream.isFinite(); }
 
 private:
-    std::array<float, static_cast<size_t> (phaseLength)> evenTaps {};
-    std::array<float, static_cast<size_t> (phaseLength)> oddTaps {};
+    PhaseTaps<phaseLength> evenTaps;
+    PhaseTaps<phaseLength> oddTaps;
     FilterInput<phaseLength - 1, maxBlock> evenStream;
     FilterInput<phaseLength - 1, maxBlock> oddStream;
 };
