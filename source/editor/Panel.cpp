@@ -6,6 +6,7 @@
 #include "editor/EmbeddedPictures.h"
 #include "editor/Oscilloscope.h"
 #include "editor/PanelLayout.h"
+#include "editor/PanelMenu.h"
 #include "editor/SegmentDisplay.h"
 #include "editor/SmallKnob.h"
 
@@ -114,34 +115,38 @@ void Panel::applyScale()
     juce::AudioProcessorEditor::setScaleFactor (hostScale * static_cast<float> (zoomPercent) / 100.0f);
 }
 
-juce::PopupMenu Panel::createZoomMenu() const
+juce::PopupMenu Panel::createBackgroundMenu() const
 {
-    juce::PopupMenu menu;
-    for (size_t k = 0; k < editorSettings::zoomPercents.size(); ++k)
-    {
-        const int percent = editorSettings::zoomPercents[k];
-        menu.addItem (static_cast<int> (k) + 1, "Zoom " + juce::String (percent) + " %", true, percent == zoomPercent);
-    }
-    return menu;
+    return panelMenu::create (zoomPercent, owner.getQuality());
 }
 
-void Panel::showZoomMenu()
+void Panel::showBackgroundMenu()
 {
     juce::Component::SafePointer<Panel> safeThis (this);
-    zoomMenuLauncher (createZoomMenu(), [safeThis] (int result)
+    backgroundMenuLauncher (createBackgroundMenu(), [safeThis] (int result)
     {
         if (safeThis != nullptr)
-            safeThis->zoomMenuChosen (result);
+            safeThis->backgroundMenuChosen (result);
     });
 }
 
-void Panel::zoomMenuChosen (int result)
+void Panel::backgroundMenuChosen (int result)
 {
-    // 0 is a menu dismissed without a choice.
-    if (result < 1 || result > static_cast<int> (editorSettings::zoomPercents.size()))
-        return;
+    const auto choice = panelMenu::chosen (result);
+    if (choice.zoomPercent)
+        applyZoom (*choice.zoomPercent);
 
-    zoomPercent = editorSettings::zoomPercents[(size_t) result - 1];
+    if (choice.quality && *choice.quality != owner.getQuality())
+    {
+        owner.setQuality (*choice.quality);
+        // The setting lives in the project's state, which the host saves only when it knows that changed.
+        owner.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
+    }
+}
+
+void Panel::applyZoom (int percent)
+{
+    zoomPercent = percent;
     applyScale();
 
     // A plug-in format's window takes the editor's new size from a resize of the editor: a new scale alone reaches
@@ -365,7 +370,7 @@ void Panel::mouseDown (const juce::MouseEvent& event)
     else if (onMonoToggle)
         makeSingleChange (ParameterIndex::mono, 1.0f - parameterAt (ParameterIndex::mono).getValue());
     else if (event.mods.isPopupMenu())
-        showZoomMenu();
+        showBackgroundMenu();
 }
 
 bool Panel::clickSelector (const Selector& selector, juce::Point<int> designPoint)

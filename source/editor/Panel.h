@@ -86,13 +86,13 @@ public:
     // multiplies it.
     void setScaleFactor (float newScale) override;
 
-    // The zoom for hosts that pass no scale: a right-click on the panel's background offers the zooms of
-    // editorSettings::zoomPercents. The choice applies at once, is remembered for the user beside the preset
-    // library and applies to every editor opened after it.
+    // A right-click on the panel's background opens the menu of editor/PanelMenu.h. Its zooms (for hosts that
+    // pass no scale) apply at once, are remembered for the user beside the preset library and apply to every
+    // editor opened after it; its quality settings go to the processor, and so into the project's state.
     int getZoomPercent() const { return zoomPercent; }
-    juce::PopupMenu createZoomMenu() const;
-    void showZoomMenu();
-    void zoomMenuChosen (int result);
+    juce::PopupMenu createBackgroundMenu() const;
+    void showBackgroundMenu();
+    void backgroundMenuChosen (int result);
 
     // What the panel would show now: parameter values, readout, preset name and scope trace.
     PanelFrame captureFrame() const;
@@ -156,7 +156,7 @@ public:
 
     std::function<void (std::function<void (int, const juce::String&)>)> savePresetDialogLauncher { launchSavePresetDialog };
 
-    std::function<void (juce::PopupMenu, std::function<void (int)>)> zoomMenuLauncher { presetMenuLauncher };
+    std::function<void (juce::PopupMenu, std::function<void (int)>)> backgroundMenuLauncher { presetMenuLauncher };
 
     std::function<void (juce::FileChooser&, int, std::function<void (const juce::File&)>)> fileChooserLauncher {
         [] (juce::FileChooser& chooser, int chooserFlags, std::function<void (const juce::File&)> completion)
@@ -274,6 +274,7 @@ private:
     juce::Rectangle<int> pixelBoundsOfWindow() const;
     void usePixelScale (float newScreenScale);
     void applyScale();
+    void applyZoom (int percent);
     void drawKept (juce::Graphics& g, const juce::Image& picture, juce::Point<int> origin) const;
     int wantedBackgroundDensity() const;
     int backgroundPixelsPerUnit() const;

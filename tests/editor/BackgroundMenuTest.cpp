@@ -6,9 +6,12 @@
 
 #include "editor/EditorSettings.h"
 #include "editor/Panel.h"
+#include "editor/PanelMenu.h"
 #include "processor/Orvik.h"
+#include "presets/PresetDocument.h"
 
-// The zoom a right-click on the panel's background offers, for hosts that pass no scale of their own.
+// The menu a right-click on the panel's background opens: the zoom, for hosts that pass no scale of their own, and
+// the quality setting.
 namespace
 {
     class Zoom : public ::testing::Test
@@ -19,7 +22,7 @@ namespace
         std::unique_ptr<Panel> openEditor()
         {
             auto panel = std::make_unique<Panel> (processor, presetFolder);
-            panel->zoomMenuLauncher = [this] (juce::PopupMenu menu, std::function<void (int)> completion)
+            panel->backgroundMenuLauncher = [this] (juce::PopupMenu menu, std::function<void (int)> completion)
             {
                 shownMenu = std::move (menu);
                 menuCompletion = std::move (completion);
@@ -44,8 +47,18 @@ namespace
         {
             juce::StringArray texts;
             for (juce::PopupMenu::MenuItemIterator item (*shownMenu); item.next();)
-                texts.add (item.getItem().text + (item.getItem().isTicked ? " (ticked)" : ""));
+                texts.add (item.getItem().isSeparator ? juce::String ("----")
+                                                      : item.getItem().text + (item.getItem().isTicked ? " (ticked)" : ""));
             return texts;
+        }
+
+        // The id of the shown menu's item with this text, or 0.
+        int itemId (const juce::String& text) const
+        {
+            for (juce::PopupMenu::MenuItemIterator item (*shownMenu); item.next();)
+                if (item.getItem().text == text)
+                    return item.getItem().itemID;
+            return 0;
         }
 
         const juce::File root = juce::File::createTempFile ("zoom");
@@ -57,6 +70,24 @@ namespace
     };
 
     const auto rightButton = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+
+    // The quality settings, on the zoom's editor and recorded menu.
+    class BackgroundMenu : public Zoom {};
+
+    // Counts what the processor tells its host that is not a parameter: the quality lives in the project's
+    // state, which a host saves only when it learns that the state changed.
+    struct HostNotes : juce::AudioProcessorListener
+    {
+        explicit HostNotes (juce::AudioProcessor& processorToWatch) : processor (processorToWatch) { processor.addListener (this); }
+        ~HostNotes() override { processor.removeListener (this); }
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            stateChanges += details.nonParameterStateChanged ? 1 : 0;
+        }
+        juce::AudioProcessor& processor;
+        int stateChanges = 0;
+    };
 }
 
 TEST_F (Zoom, ARightClickOnTheBackgroundAloneOpensTheMenu)
@@ -91,7 +122,8 @@ TEST_F (Zoom, ARightClickOnTheBackgroundAloneOpensTheMenu)
 
     ASSERT_TRUE (shownMenu.has_value());
     EXPECT_EQ (menuTexts(), juce::StringArray ({ "Zoom 100 % (ticked)", "Zoom 125 %", "Zoom 150 %", "Zoom 175 %",
-                                                 "Zoom 200 %", "Zoom 250 %", "Zoom 300 %" }));
+                                                 "Zoom 200 %", "Zoom 250 %", "Zoom 300 %",
+                                                 "----", "Standard (ticked)", "HQ", "HQ when rendering" }));
 }
 
 TEST_F (Zoom, AChoiceResizesTheEditorAndOpensTheNextAtIt)
@@ -167,4 +199,99 @@ TEST_F (Zoom, ASettingsFileThatIsMissingDamagedOrStrangeMeansOneHundredPercent)
     menuCompletion (3);
     EXPECT_EQ (panel->getZoomPercent(), 150);
     EXPECT_TRUE (settingsFile.isDirectory());
+}
+
+TEST_F (BackgroundMenu, ListsTheQualitySettingsAfterTheZoomsWithThePresentOneTicked)
+{
+    const struct
+    {
+        Quality quality;
+        juce::StringArray items;
+    } cases[] {
+        { Quality::standard,        { "Standard (ticked)", "HQ", "HQ when rendering" } },
+        { Quality::hq,              { "Standard", "HQ (ticked)", "HQ when rendering" } },
+        { Quality::hqWhenRendering, { "Standard", "HQ", "HQ when rendering (ticked)" } },
+    };
+
+    auto panel = openEditor();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (qualityName (c.quality));
+        processor.setQuality (c.quality);   // as a restored project sets it, with the editor open
+        shownMenu.reset();
+        pressAt (*panel, { 520, 420 }, rightButton);
+        ASSERT_TRUE (shownMenu.has_value());
+
+        const auto texts = menuTexts();
+        ASSERT_EQ (texts.size(), (int) editorSettings::zoomPercents.size() + 4);
+        EXPECT_EQ (texts[0], "Zoom 100 % (ticked)");
+        EXPECT_EQ (texts[(int) editorSettings::zoomPercents.size()], "----");
+        juce::StringArray qualityItems;
+        qualityItems.addArray (texts, (int) editorSettings::zoomPercents.size() + 1);
+        EXPECT_EQ (qualityItems, c.items);
+    }
+}
+
+TEST_F (BackgroundMenu, ChoosingAQualitySetsTheProcessorsAndLeavesTheZoom)
+{
+    HostNotes host (processor);
+    auto panel = openEditor();
+    pressAt (*panel, { 520, 420 }, rightButton);
+    ASSERT_TRUE (menuCompletion != nullptr);
+    menuCompletion (itemId ("Zoom 150 %"));
+    ASSERT_EQ (panel->getZoomPercent(), 150);
+
+    // A host playing in real time: "HQ when rendering" runs Standard there, with no latency.
+    const struct
+    {
+        const char* item;
+        Quality quality;
+        int latency;
+        juce::String savedAs;
+    } choices[] {
+        { "HQ",                Quality::hq,              Orvik::highQualityLatency, "quality=\"hq\"" },
+        { "HQ when rendering", Quality::hqWhenRendering, 0,                         "quality=\"hq-when-rendering\"" },
+        { "Standard",          Quality::standard,        0,                         "quality=\"standard\"" },
+        { "HQ",                Quality::hq,              Orvik::highQualityLatency, "quality=\"hq\"" },
+    };
+
+    for (const auto& choice : choices)
+    {
+        SCOPED_TRACE (choice.item);
+        const auto notesBefore = host.stateChanges;
+        pressAt (*panel, { 520, 420 }, rightButton);
+        const int id = itemId (choice.item);
+        ASSERT_NE (id, 0);
+        panel->backgroundMenuChosen (id);
+
+        EXPECT_EQ (processor.getQuality(), choice.quality);
+        EXPECT_EQ (processor.getLatencySamples(), choice.latency);
+        EXPECT_EQ (host.stateChanges, notesBefore + 1) << "the host learns that the project's state changed";
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        EXPECT_TRUE (parseStateBlock (state.getData(), (int) state.getSize())->toString().contains (choice.savedAs));
+
+        EXPECT_EQ (panel->getZoomPercent(), 150);
+        EXPECT_EQ (panel->getTransform(), juce::AffineTransform::scale (1.5f));
+        EXPECT_EQ (editorSettings::readZoomPercent (settingsFile), 150);
+    }
+
+    // The setting already in force, a dismissed menu and ids the menu never holds change nothing.
+    const auto notesBefore = host.stateChanges;
+    for (const int id : { itemId ("HQ"), 0, -1, panelMenu::firstQualityItem - 1, panelMenu::firstQualityItem + qualityCount })
+    {
+        SCOPED_TRACE (id);
+        panel->backgroundMenuChosen (id);
+        EXPECT_EQ (processor.getQuality(), Quality::hq);
+        EXPECT_EQ (panel->getZoomPercent(), 150);
+    }
+    EXPECT_EQ (host.stateChanges, notesBefore);
+
+    // A zoom chosen afterwards leaves the quality as it is, and the quality never reaches the user's settings.
+    panel->backgroundMenuChosen (itemId ("Zoom 250 %"));
+    EXPECT_EQ (panel->getZoomPercent(), 250);
+    EXPECT_EQ (panel->getTransform(), juce::AffineTransform::scale (2.5f));
+    EXPECT_EQ (processor.getQuality(), Quality::hq);
+    EXPECT_FALSE (settingsFile.loadFileAsString().containsIgnoreCase ("quality"));
+    EXPECT_FALSE (settingsFile.loadFileAsString().containsIgnoreCase ("hq"));
 }
