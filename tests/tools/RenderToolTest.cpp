@@ -1,5 +1,6 @@
 #include "OrvikFixture.h"
 #include "presets/FactoryPresets.h"
+#include "presets/PresetDocument.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -237,6 +238,9 @@ TEST (RenderTool, BadInputGivesOneLineErrorAndLeavesFilesAlone)
         { { in, "-s", "--24bit", "-o", fresh }, "missing value after -s" },
         { { in, "-o" }, "missing value after -o" },
         { { in, "--rate", "44100", "-o", fresh }, "--rate applies only to the demo signal" },
+        { { in, "--quality", "ultra", "-o", fresh }, "quality must be standard or hq: ultra" },
+        { { in, "--quality", "hq-when-rendering", "-o", existing }, "quality must be standard or hq: hq-when-rendering" },
+        { { in, "--quality", "-o", fresh }, "missing value after --quality" },
     };
 
     const auto inputBefore = (folder / "in.wav").loadFileAsString();
@@ -391,4 +395,96 @@ TEST (RenderTool, SummaryReportsNonFiniteOutput)
     ASSERT_EQ (finite.exitCode, 0) << finite.output;
     EXPECT_TRUE (finite.output.contains ("peak 769.5/769.5 dBFS, RMS 76")) << finite.output;
     EXPECT_FALSE (finite.output.contains ("non-finite") || finite.output.contains ("inf")) << finite.output;
+}
+
+// HQ reaches the hosted plug-in: PUNCHFORGE and BLAZZER driven render exactly as the processor renders in HQ, which
+// differs from Standard; the quality travels in the saved state block and applies in the order of the settings.
+TEST (RenderTool, QualityHqRendersAsTheProcessorInHq)
+{
+    RenderFolder folder;
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 256;
+    const auto input = shortSignal (2, rate);
+    writeAudio (folder / "in.wav", input, rate, 32);
+    const auto in = (folder / "in.wav").getFullPathName();
+    auto render = [&] (const char* name, juce::StringArray settings) {
+        settings.insert (0, in);
+        settings.addArray ({ "--block", juce::String (blockSize), "-o", (folder / name).getFullPathName() });
+        const auto run = runRender (settings);
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        return folder / name;
+    };
+
+    const auto hq = render ("hq.wav", { "-p", "kick foundry", "--quality", "HQ", "--save-state", (folder / "hq.state").getFullPathName() });
+    double readRate = 0.0;
+    const auto rendered = readAudio (hq, readRate);
+
+    Orvik reference;
+    applyFactoryPreset (reference, findFactoryPreset ("06: Kick Foundry"));
+    reference.setQuality (Quality::hq);
+    reference.setNonRealtime (true);
+    reference.setRateAndBufferSizeDetails (rate, blockSize);
+    reference.prepareToPlay (rate, blockSize);
+    ASSERT_TRUE (reference.isRunningHighQuality());
+    juce::AudioBuffer<float> expected (2, rendered.getNumSamples());
+    expected.clear();
+    for (int channel = 0; channel < 2; ++channel)
+        expected.copyFrom (channel, 0, input, channel, 0, input.getNumSamples());
+    processInBlocks (reference, expected, blockSize);
+
+    ASSERT_GT (rendered.getNumSamples(), input.getNumSamples() + Orvik::highQualityLatency);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int n = 0; n < rendered.getNumSamples(); ++n)
+            ASSERT_EQ (rendered.getSample (channel, n), expected.getSample (channel, n)) << channel << " " << n;
+
+    const auto standard = render ("standard.wav", { "-p", "kick foundry" });
+    EXPECT_TRUE (render ("explicit-standard.wav", { "-p", "kick foundry", "--quality", "standard" }).hasIdenticalContentTo (standard))
+        << "Standard is the default";
+    EXPECT_FALSE (hq.hasIdenticalContentTo (standard));
+
+    const auto state = (folder / "hq.state").getFullPathName();
+    juce::MemoryBlock block;
+    ASSERT_TRUE ((folder / "hq.state").loadFileAsData (block));
+    const auto stateXml = parseStateBlock (block.getData(), (int) block.getSize());
+    ASSERT_NE (stateXml, nullptr);
+    EXPECT_EQ (stateXml->getStringAttribute ("quality"), "hq");
+    EXPECT_TRUE (render ("from-state.wav", { "--state", state }).hasIdenticalContentTo (hq));
+    EXPECT_TRUE (render ("state-then-standard.wav", { "--state", state, "--quality", "standard" }).hasIdenticalContentTo (standard));
+    EXPECT_TRUE (render ("hq-then-state.wav", { "--quality", "standard", "--state", state }).hasIdenticalContentTo (hq));
+    EXPECT_TRUE (render ("hq-then-preset.wav", { "--quality", "hq", "-p", "kick foundry" }).hasIdenticalContentTo (hq))
+        << "a preset leaves the quality as it is";
+}
+
+// In HQ the whole output, dry signal included, comes the latency later, and the render runs on until the input's
+// end has come through it, however quiet the input is just before that end.
+TEST (RenderTool, QualityHqDelaysTheOutputByTheLatencyAndKeepsTheInputsEnd)
+{
+    RenderFolder folder;
+    constexpr double rate = 48000.0;
+    auto input = shortSignal (2, rate);
+    const int length = input.getNumSamples();
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        input.clear (channel, length - 300, 300);
+        input.setSample (channel, length - 1, channel == 0 ? 0.5f : -0.25f);
+    }
+    writeAudio (folder / "in.wav", input, rate, 32);
+
+    for (const int blockSize : { 1, 64, 512 })
+    {
+        SCOPED_TRACE (blockSize);
+        const auto run = runRender ({ (folder / "in.wav").getFullPathName(), "-p", "Init Preset", "--quality", "hq",
+                                      "--block", juce::String (blockSize), "-o", (folder / "out.wav").getFullPathName() });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        double readRate = 0.0;
+        const auto output = readAudio (folder / "out.wav", readRate);
+        ASSERT_EQ (output.getNumChannels(), 2);
+        ASSERT_GE (output.getNumSamples(), length + Orvik::highQualityLatency);
+        for (int channel = 0; channel < 2; ++channel)
+            for (int n = 0; n < length + Orvik::highQualityLatency; ++n)
+            {
+                const float delayed = n >= Orvik::highQualityLatency ? input.getSample (channel, n - Orvik::highQualityLatency) : 0.0f;
+                ASSERT_NEAR (output.getSample (channel, n), delayed, 1.0e-6f) << channel << " " << n;
+            }
+    }
 }

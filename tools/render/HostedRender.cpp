@@ -254,6 +254,18 @@ bool applySetting (Orvik& model, const RenderSetting& setting, juce::String& err
         case RenderSetting::Kind::presetFile: return applyPresetFile (model, file, error);
         case RenderSetting::Kind::parameter:  return setParameter (model, setting.text, error);
         case RenderSetting::Kind::stateFile:  return applyStateFile (model, file, error);
+        case RenderSetting::Kind::quality:
+        {
+            // The model's state block carries the setting to the hosted instance, as a project's state does.
+            const auto quality = qualityFromStateText (setting.text);
+            if (! quality)
+            {
+                error = "unknown quality: " + setting.text;
+                return false;
+            }
+            model.setQuality (*quality);
+            return true;
+        }
     }
     return false;
 }
@@ -322,7 +334,8 @@ RenderResult renderThroughPlugin (juce::AudioPluginInstance& plugin, const juce:
             result.output.copyFrom (channel, position, view, channel, 0, length);
         position += length;
 
-        const bool inTail = position > inputLength;
+        // The tail starts once the input has come through the plug-in's latency (HQ's oversampling).
+        const bool inTail = position > inputLength + plugin.getLatencySamples();
         if (inTail && view.getMagnitude (0, length) < silenceThreshold)
             break;
 

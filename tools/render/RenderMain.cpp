@@ -60,7 +60,8 @@ namespace
         return true;
     }
 
-    int renderAllPresets (const RenderOptions& options, const juce::File& bundle, const LoadedAudio& input)
+    // Each preset on a fresh model, at the quality the command line's settings chose.
+    int renderAllPresets (const RenderOptions& options, const juce::File& bundle, const LoadedAudio& input, Quality quality)
     {
         const auto folder = resolve (options.allPresetsFolder);
         if (! folder.createDirectory())
@@ -78,6 +79,7 @@ namespace
             Orvik model;
             applyFactoryPreset (model, findFactoryPreset (name));
             model.currentPresetName = name;
+            model.setQuality (quality);
             if (! prepareHostedPlugin (*plugin, model, input.samples.getNumChannels(), input.sampleRate, options.blockSize, error))
                 return fail (error);
 
@@ -140,7 +142,7 @@ namespace
             return fail (error);
 
         if (options.allPresetsFolder.isNotEmpty())
-            return renderAllPresets (options, bundle, input);
+            return renderAllPresets (options, bundle, input, model.getQuality());
 
         const auto outputFile = options.outputPath.isNotEmpty() ? resolve (options.outputPath)
                               : inputFile != juce::File() ? inputFile.getSiblingFile (inputFile.getFileNameWithoutExtension() + "-orvik.wav")

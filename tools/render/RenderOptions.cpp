@@ -11,6 +11,8 @@ const char* const renderUsage =
     "  -s, --set \"ID=VALUE\"     one parameter by identifier, in its own units (\"FOGGO DECAY=3.8\"),\n"
     "                           a switch by on/off, a choice by name (\"TEXTURE=Dust\")\n"
     "      --state FILE         a state block saved earlier with --save-state\n"
+    "      --quality Q          standard (the default) or hq: PUNCHFORGE and BLAZZER run at four\n"
+    "                           times the rate and the output comes 120 samples later\n"
     "\n"
     "output:\n"
     "  -o, --output FILE        the file to write, WAV (.wav) or AIFF (.aif, .aiff)\n"
@@ -85,6 +87,18 @@ bool parseRenderOptions (const juce::StringArray& arguments, RenderOptions& opti
         else if (argument == "--state")
         {
             if (! addSetting (RenderSetting::Kind::stateFile)) return false;
+        }
+        else if (argument == "--quality")
+        {
+            juce::String value;
+            if (! takeValue (value)) return false;
+            // "HQ when rendering" is left out: a render is always offline, where it is HQ.
+            if (! value.equalsIgnoreCase ("standard") && ! value.equalsIgnoreCase ("hq"))
+            {
+                error = "quality must be standard or hq: " + value;
+                return false;
+            }
+            options.settings.push_back ({ RenderSetting::Kind::quality, value.toLowerCase() });
         }
         else if (argument == "-o" || argument == "--output")
         {

@@ -6,9 +6,9 @@
 // One setting, applied in the order given on the command line.
 struct RenderSetting
 {
-    enum class Kind { factoryPreset, presetFile, parameter, stateFile };
+    enum class Kind { factoryPreset, presetFile, parameter, stateFile, quality };
     Kind kind;
-    juce::String text; // preset name, file path, or "IDENTIFIER=VALUE"
+    juce::String text; // preset name, file path, "IDENTIFIER=VALUE", or the quality as the state block words it
 };
 
 struct RenderOptions
