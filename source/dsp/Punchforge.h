@@ -39,7 +39,7 @@ struct PunchforgeState : BlockModule<PunchforgeState>
     void runAt (double hostSampleRate, int samplesPerHostSample) noexcept;
 
 private:
-    void applyCurve (const float* e, const float* earlier, float* curve, int count, float k, float sk) const noexcept;
+    void applyCurve (const float* e, const float* earlier, float previous, float* curve, int count, float k, float sk) const noexcept;
 
     RecomputedOnChange<float> driveRoot;
     RecomputedOnChange<float, 2> attackCoefficient;
@@ -85,23 +85,77 @@ inline void PunchforgeState::process (const float* inL, const float* inR, float*
         const float* e = shaped[channel];
         // The earlier points are kept for every curve, so switching to "Soft clip" starts from fresh ones.
         float earlier[maxChunkSize];
+        const float previous = earlierDriven[channel].latest();
         earlierDriven[channel].take (e, earlier, count, pointSpacing);
         float curve[maxChunkSize];
-        applyCurve (e, earlier, curve, count, k, sk);
+        applyCurve (e, earlier, previous, curve, count, k, sk);
 
         for (int n = 0; n < count; ++n)
             outputs[channel][n] = e[n] + (curve[n] - e[n]) * wet;
     }
 }
 
+// The mean of clamp(u, -1, 1) for u from a to b: the difference of its antiderivative (u^2 / 2 inside,
+// |u| - 1/2 outside) over b - a. Where both ends lie on one piece the mean is written out, and for ends too
+// close for the difference to be exact it is the clip of their midpoint.
+inline float meanHardClip (float a, float b) noexcept
+{
+    if (std::abs (a) <= 1.0f && std::abs (b) <= 1.0f)
+        return (a + b) * 0.5f;
+    if (a >= 1.0f && b >= 1.0f)
+        return 1.0f;
+    if (a <= -1.0f && b <= -1.0f)
+        return -1.0f;
+    const float difference = b - a;
+    if (std::abs (difference) < 1.0e-3f)
+        return juce::jlimit (-1.0f, 1.0f, (a + b) * 0.5f);
+    const auto antiderivative = [] (float u) { return std::abs (u) <= 1.0f ? u * u * 0.5f : std::abs (u) - 0.5f; };
+    return (antiderivative (b) - antiderivative (a)) / difference;
+}
+
+// The mean of the fold's triangle arcsin(sin v), of peak pi/2, for v from a to b, through its antiderivative:
+// v's place r in its period [-pi/2, 3pi/2) gives r^2 / 2 on the rising side and pi r - r^2 / 2 - pi^2 / 4 on
+// the falling one, which meet and repeat. Ends too close for the difference give the triangle at the midpoint.
+inline float meanFold (float a, float b) noexcept
+{
+    constexpr float pi = 3.14159265f;
+    constexpr float halfPi = 1.57079633f;
+    constexpr float twoPi = 6.28318531f;
+    const auto place = [] (float v) { return v - twoPi * std::floor ((v + halfPi) / twoPi); };
+    const float difference = b - a;
+    if (std::abs (difference) < 1.0e-3f)
+    {
+        const float r = place ((a + b) * 0.5f);
+        return r <= halfPi ? r : pi - r;
+    }
+    const auto antiderivative = [&place] (float v) {
+        const float r = place (v);
+        return r <= halfPi ? r * r * 0.5f : pi * r - r * r * 0.5f - pi * pi * 0.25f;
+    };
+    return (antiderivative (b) - antiderivative (a)) / difference;
+}
+
 // The driven curve chosen by SHAPER, normalised by 1/sqrt(k); unknown indices fall back to "Soft clip".
 // The curve of each sample depends only on the shaped input, so the curve runs over the whole chunk: the
 // arguments, the curve and the arithmetic after it each in a loop of its own, which the compiler vectorises.
-inline void PunchforgeState::applyCurve (const float* e, const float* earlier, float* curve, int count, float k, float sk) const noexcept
+inline void PunchforgeState::applyCurve (const float* e, const float* earlier, float previous, float* curve, int count, float k, float sk) const noexcept
 {
     switch (shaperIndex)
     {
         case 1: // Hard clip
+            if (pointSpacing > 1)
+            {
+                // Oversampled, each sample is the clip's mean between it and the sample before: its corners,
+                // whose harmonics reach far past four times the rate, then fold 20 dB less.
+                float from = k * previous;
+                for (int n = 0; n < count; ++n)
+                {
+                    const float to = k * e[n];
+                    curve[n] = meanHardClip (from, to) / sk;
+                    from = to;
+                }
+                return;
+            }
             for (int n = 0; n < count; ++n)
                 curve[n] = juce::jlimit (-1.0f, 1.0f, k * e[n]) / sk;
             return;
@@ -118,6 +172,19 @@ inline void PunchforgeState::applyCurve (const float* e, const float* earlier, f
         }
 
         case 3: // Fold: triangle of peak 1
+            if (pointSpacing > 1)
+            {
+                // Oversampled, each sample is the triangle's mean between it and the sample before, as for
+                // the hard clip.
+                float from = k * previous;
+                for (int n = 0; n < count; ++n)
+                {
+                    const float to = k * e[n];
+                    curve[n] = meanFold (from, to) * 0.63661975f / sk;
+                    from = to;
+                }
+                return;
+            }
             for (int n = 0; n < count; ++n)
                 curve[n] = k * e[n];
             exactSinBlock (curve, curve, count);

@@ -2,6 +2,8 @@
 #include "AllocationCounter.h"
 #include "ToneMeasurement.h"
 
+#include <cstring>
+
 using namespace orvik_test;
 
 namespace
@@ -69,7 +71,8 @@ namespace
 }
 
 // The 4987 Hz test tone at -6 dBFS through each saturating module at MIX 100: in HQ, nothing but the tone and
-// its harmonics rises above the limit, and the harmonics below 16 kHz are Standard's within 0.5 dB. Standard
+// its harmonics rises above the limit, and the harmonics below 16 kHz are Standard's within 0.5 dB (those that
+// stand clear of Standard's own folded tones). Standard
 // folds far above every limit, so the measurement can fail.
 TEST (HighQuality, FoldsNoToneAboveItsLimitAndKeepsStandardsHarmonics)
 {
@@ -85,6 +88,10 @@ TEST (HighQuality, FoldsNoToneAboveItsLimitAndKeepsStandardsHarmonics)
         { "BLAZZER defaults", ModuleIndex::blazzer, {}, -90.0 },
         { "PUNCHFORGE full drive", ModuleIndex::punchforge, { { "PUNCHFORGE DRIVE", 100.0f } }, -80.0 },
         { "BLAZZER full drive", ModuleIndex::blazzer, { { "BLAZZER HEAT", 100.0f }, { "BLAZZER SAT", 100.0f } }, -80.0 },
+        // The clip's corners and the fold's peaks reach far past four times the rate; the mean between
+        // samples takes 20 dB and more off.
+        { "PUNCHFORGE full drive, Hard clip", ModuleIndex::punchforge, { { "PUNCHFORGE DRIVE", 100.0f }, { "SHAPER", 1.0f } }, -70.0 },
+        { "PUNCHFORGE full drive, Fold", ModuleIndex::punchforge, { { "PUNCHFORGE DRIVE", 100.0f }, { "SHAPER", 3.0f } }, -60.0 },
     };
 
     for (const auto& testCase : cases)
@@ -101,10 +108,13 @@ TEST (HighQuality, FoldsNoToneAboveItsLimitAndKeepsStandardsHarmonics)
             EXPECT_GT (standard.strongestNonHarmonicDb, testCase.limitDb) << where;
             EXPECT_LE (hq.strongestNonHarmonicDb, testCase.limitDb) << where << ": at " << hq.strongestNonHarmonicHz << " Hz";
             ASSERT_EQ (hq.harmonicLevelsDb.size(), standard.harmonicLevelsDb.size());
+            const double floorDb = tone_measurement::harmonicFloorDb (standard);
             for (size_t h = 0; h < standard.harmonicLevelsDb.size(); ++h)
             {
-                if (standard.harmonicLevelsDb[h] > -100.0)
+                if (standard.harmonicLevelsDb[h] > floorDb)
+                {
                     EXPECT_NEAR (hq.harmonicLevelsDb[h], standard.harmonicLevelsDb[h], 0.5) << where << ", harmonic " << h + 1;
+                }
             }
         }
 }
@@ -276,5 +286,56 @@ TEST (HighQuality, WhenRenderingFollowsTheHostsOfflineMode)
         EXPECT_EQ (processor.isRunningHighQuality(), offline);
         EXPECT_EQ (processor.getLatencySamples(), offline ? Orvik::highQualityLatency : 0);
         EXPECT_EQ (processor.latencyFor (offline), offline ? Orvik::highQualityLatency : 0);
+    }
+}
+
+// HQ's bits, recorded from this implementation: the same on every instruction set the filters and curves are
+// compiled for (this test also runs on the portable kernels), every curve, while knobs ramp.
+TEST (HighQuality, RendersTheRecordedBitsOnEveryInstructionSet)
+{
+    struct Render
+    {
+        const char* name;
+        double rate;
+        int blockSize;
+        std::vector<std::pair<const char*, float>> settings;
+        juce::uint64 fingerprint;
+    };
+    const Render renders[] {
+        { "soft clip and heat", 48000.0, 512, { { "PUNCHFORGE DRIVE", 90 }, { "BLAZZER HEAT", 100 }, { "BLAZZER SAT", 80 } }, 15267424984512944760ull },
+        { "hard clip", 44100.0, 97, { { "SHAPER", 1 }, { "PUNCHFORGE DRIVE", 100 }, { "FX AMOUNT", 60 } }, 8611250138524570723ull },
+        { "fold", 96000.0, 333, { { "SHAPER", 3 }, { "PUNCHFORGE DRIVE", 70 }, { "BLAZZER COMP", 100 } }, 12563469241937892952ull },
+    };
+    for (const auto& reference : renders)
+    {
+        Orvik processor;
+        switchOnAllModules (processor);
+        for (const auto& [id, value] : reference.settings)
+            setReal (processor, id, value);
+        processor.setQuality (Quality::hq);
+        prepare (processor, reference.rate, reference.blockSize);
+        auto buffer = makeTestSignal (static_cast<int> (reference.rate * 0.3), reference.rate);
+        const int third = buffer.getNumSamples() / 3;
+        juce::AudioBuffer<float> opening (buffer.getArrayOfWritePointers(), 2, 0, third);
+        juce::AudioBuffer<float> rest (buffer.getArrayOfWritePointers(), 2, third, buffer.getNumSamples() - third);
+        processInBlocks (processor, opening, reference.blockSize);
+        setReal (processor, "PUNCHFORGE MIX", 70.0f);
+        setReal (processor, "SHAPER", 4.0f);
+        processInBlocks (processor, rest, reference.blockSize);
+
+        juce::uint64 hash = 14695981039346656037ull; // FNV-1a over every output sample's bits
+        for (int channel = 0; channel < 2; ++channel)
+            for (int n = 0; n < buffer.getNumSamples(); ++n)
+            {
+                const float sample = buffer.getSample (channel, n);
+                juce::uint32 bits;
+                std::memcpy (&bits, &sample, sizeof (bits));
+                for (int byte = 0; byte < 4; ++byte)
+                {
+                    hash ^= (bits >> (8 * byte)) & 0xff;
+                    hash *= 1099511628211ull;
+                }
+            }
+        EXPECT_EQ (hash, reference.fingerprint) << reference.name;
     }
 }

@@ -14,12 +14,13 @@ namespace
         tone_measurement::Settings settings;
     };
 
-    // The largest difference between the two qualities' harmonics that Standard has above -100 dBFS.
+    // The largest difference between the two qualities' harmonics that stand clear of Standard's folded tones.
     double largestHarmonicDifference (const tone_measurement::ToneFigures& standard, const tone_measurement::ToneFigures& hq)
     {
         double largest = 0.0;
+        const double floorDb = tone_measurement::harmonicFloorDb (standard);
         for (size_t h = 0; h < standard.harmonicLevelsDb.size(); ++h)
-            if (standard.harmonicLevelsDb[h] > -100.0)
+            if (standard.harmonicLevelsDb[h] > floorDb)
                 largest = std::max (largest, std::abs (hq.harmonicLevelsDb[h] - standard.harmonicLevelsDb[h]));
         return largest;
     }
@@ -34,6 +35,8 @@ int main()
         { "FOGGO, defaults", ModuleIndex::foggo, {} },
         { "PUNCHFORGE, defaults (Soft clip)", ModuleIndex::punchforge, {} },
         { "PUNCHFORGE, DRIVE 100", ModuleIndex::punchforge, { { "PUNCHFORGE DRIVE", 100.0f } } },
+        { "PUNCHFORGE, Hard clip", ModuleIndex::punchforge, { { "SHAPER", 1.0f } } },
+        { "PUNCHFORGE, Fold", ModuleIndex::punchforge, { { "SHAPER", 3.0f } } },
         { "PUNCHFORGE, DRIVE 100, Hard clip", ModuleIndex::punchforge, { { "PUNCHFORGE DRIVE", 100.0f }, { "SHAPER", 1.0f } } },
         { "PUNCHFORGE, DRIVE 100, Tube", ModuleIndex::punchforge, { { "PUNCHFORGE DRIVE", 100.0f }, { "SHAPER", 2.0f } } },
         { "PUNCHFORGE, DRIVE 100, Fold", ModuleIndex::punchforge, { { "PUNCHFORGE DRIVE", 100.0f }, { "SHAPER", 3.0f } } },

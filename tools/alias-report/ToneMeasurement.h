@@ -110,6 +110,13 @@ namespace tone_measurement
         return figures;
     }
 
+    // The level above which a harmonic of this render is the stage's own and not also a folded tone landing
+    // on it: 10 dB above the strongest folded tone, and at least -90 dBFS.
+    inline double harmonicFloorDb (const ToneFigures& figures)
+    {
+        return std::max (-90.0, figures.harmonicLevelsDb.front() + figures.strongestNonHarmonicDb + 10.0);
+    }
+
     // The test tone through one module at MIX 100 with the given settings (knobs by parameter id), every
     // other module off, FX AMOUNT 100; half a second to settle, then the analysis length.
     inline std::vector<float> renderTone (int module, const Settings& settings, double sampleRate, Quality quality)
