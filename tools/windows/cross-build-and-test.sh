@@ -2,7 +2,7 @@
 # Cross-builds ORVIK for 64-bit Windows (tools/windows/cross-build.sh) and tests it under 64-bit Wine: a Windows test
 # host loads the VST3 module as a DAW does and compares its audio with the Linux build's, loads the CLAP module as
 # a CLAP host does and compares its audio with the processor's, and orvik-render.exe
-# renders as on Linux and refuses bad input as on Linux.
+# renders as on Linux, in Standard and in HQ, and refuses bad input as on Linux.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -65,11 +65,13 @@ audio="$build/audio"
 rm -rf "$audio" && mkdir -p "$audio"
 "$render" --block 512 -o "$audio/input.wav" > /dev/null
 "$render" "$audio/input.wav" --block 512 --all-presets "$audio/linux" > /dev/null
+"$render" "$audio/input.wav" --block 512 --quality hq --all-presets "$audio/linux-hq" > /dev/null
 
 log "testing under Wine"
-# orvik-render.exe renders one preset, which the Linux renderer wrote among all of them.
+# orvik-render.exe renders one preset, which the Linux renderer wrote among all of them, and all of them in HQ.
 export ORVIK_ROOT="$root" ORVIK_RENDER_EXE="$build/plugin/tools/render/orvik-render.exe" ORVIK_BUNDLE="$bundle" \
-       ORVIK_RENDER_CHECK_PRESET="14: Burnt Chrome" ORVIK_RENDER_CHECK_REFERENCE="$audio/linux/14 Burnt Chrome.wav"
+       ORVIK_RENDER_CHECK_PRESET="14: Burnt Chrome" ORVIK_RENDER_CHECK_REFERENCE="$audio/linux/14 Burnt Chrome.wav" \
+       ORVIK_RENDER_CHECK_HQ_REFERENCES="$audio/linux-hq"
 export WINEPREFIX="$build/wine-prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wineserver -k 2> /dev/null || true
 # One virtual display for the whole session, and Wine started only inside it: a Wine desktop made
@@ -94,7 +96,7 @@ xvfb-run -a -s "-screen 0 2700x1400x24" bash -c '
         wineserver -w
     done
     bash "$ORVIK_ROOT/tools/windows/render-check.sh" "$ORVIK_RENDER_EXE" "$ORVIK_BUNDLE" "$2" "$ORVIK_RENDER_CHECK_REFERENCE" \
-        "$5/render-check" || status=1
+        "$5/render-check" "$ORVIK_RENDER_CHECK_HQ_REFERENCES" || status=1
     wineserver -w
     exit $status' "$host" "$module" "$audio/input.wav" "$audio/linux" "$root/resources" "$audio/windows" "$clap_module"
 log "Windows module: $bundle"

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Checks orvik-render.exe under Wine (inside a running Wine session with a display): it renders a preset to the
-# same bytes as the Linux renderer, and it refuses a missing input, a truncated WAV and an unknown preset with
-# the Linux messages and exit code, leaving the output file alone.
+# same bytes as the Linux renderer, and every preset in HQ to the same bytes as the Linux renderer's HQ renders
+# (PUNCHFORGE with each of its curves and BLAZZER oversampled, and FX AMOUNT's delayed dry); it refuses a missing
+# input, a truncated WAV and an unknown preset with the Linux messages and exit code, leaving the output file alone.
 # Usage: tools/windows/render-check.sh <orvik-render.exe> <bundle folder> <input WAV> <Linux render of PRESET> <scratch folder>
+#            <folder of the Linux renderer's --quality hq --all-presets renders>
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-render_exe="$1" bundle="$2" input="$3" linux_render="$4" scratch="$5"
+render_exe="$1" bundle="$2" input="$3" linux_render="$4" scratch="$5" linux_hq_renders="$6"
 preset="${ORVIK_RENDER_CHECK_PRESET:-14: Burnt Chrome}"
 failures=0
 fail() { echo "orvik-render.exe check failed: $*"; failures=$((failures + 1)); }
@@ -18,6 +20,23 @@ render() { "$wine" "$render_exe" "$@" --plugin "$(windows_path "$bundle")" 2> "$
 render "$(windows_path "$input")" --block 512 -p "$preset" -o "$(windows_path "$scratch/windows.wav")" > /dev/null \
     || fail "rendering \"$preset\" exited with $?: $(tr -d '\r' < "$scratch/stderr")"
 cmp -s "$scratch/windows.wav" "$linux_render" || fail "the render of \"$preset\" differs from the Linux renderer's"
+
+# Every preset in HQ, in one run: the same files, each with the Linux renderer's bytes.
+render "$(windows_path "$input")" --block 512 --quality hq --all-presets "$(windows_path "$scratch/hq")" > /dev/null \
+    || fail "rendering every preset in HQ exited with $?: $(tr -d '\r' < "$scratch/stderr")"
+shopt -s nullglob
+references=("$linux_hq_renders"/*.wav)
+renders=("$scratch/hq"/*.wav)
+shopt -u nullglob
+hq_presets=${#references[@]}
+((hq_presets > 0)) || fail "no Linux HQ renders in $linux_hq_renders"
+((${#renders[@]} == hq_presets)) || fail "orvik-render.exe wrote ${#renders[@]} HQ renders, the Linux renderer $hq_presets"
+for reference in "${references[@]}"; do
+    name="$(basename "$reference")"
+    cmp -s "$scratch/hq/$name" "$reference" || fail "the HQ render \"$name\" differs from the Linux renderer's"
+done
+# Renders that ignored the setting would match too: HQ must not sound as Standard does.
+! cmp -s "$scratch/hq/$(basename "$linux_render")" "$linux_render" || fail "\"$preset\" renders in HQ as in Standard"
 
 # A WAV cut short inside its audio, so that it holds less than its header declares.
 head -c "$(($(stat -c %s "$input") / 2))" "$input" > "$scratch/truncated.wav"
@@ -41,4 +60,5 @@ for case in "${cases[@]}"; do
 done
 
 ((failures == 0)) || exit 1
-echo "orvik-render.exe: \"$preset\" renders as on Linux; a missing file, a truncated WAV and an unknown preset are refused"
+echo "orvik-render.exe: \"$preset\", and all $hq_presets presets in HQ, render as on Linux; a missing file, a truncated WAV" \
+     "and an unknown preset are refused"
