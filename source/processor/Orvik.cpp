@@ -59,6 +59,15 @@ void Orvik::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBu
 {
     if (getTotalNumInputChannels() == 1 && buffer.getNumChannels() > 1)
         buffer.copyFrom (1, 0, buffer, 0, 0, buffer.getNumSamples());
+
+    // In HQ the host has been told of the latency, so the bypassed signal waits as long: switching the bypass
+    // moves nothing in time. The delay is FX AMOUNT's dry one, which then carries on seamlessly.
+    if (highQualityInUse && buffer.getNumChannels() > 0)
+    {
+        masterDryLeft.process (buffer.getWritePointer (0), buffer.getNumSamples());
+        if (buffer.getNumChannels() > 1)
+            masterDryRight.process (buffer.getWritePointer (1), buffer.getNumSamples());
+    }
 }
 
 void Orvik::setQuality (Quality newQuality)

@@ -37,7 +37,8 @@ public:
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
-    // The host's soft bypass: the input unchanged, a mono input on both outputs as processing puts it.
+    // The host's soft bypass: the input unchanged, a mono input on both outputs as processing puts it; in HQ
+    // delayed by the latency the host compensates.
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlockBypassed;
 

@@ -183,6 +183,29 @@ TEST (HighQuality, IsStandardDelayedByTheReportedLatencyWhereNothingSaturates)
     }
 }
 
+// The host's bypass keeps the reported latency: in HQ the bypassed signal is the input 120 samples later.
+TEST (HighQuality, BypassWaitsTheReportedLatency)
+{
+    for (const auto quality : { Quality::standard, Quality::hq })
+    {
+        Orvik processor;
+        processor.setQuality (quality);
+        prepare (processor, 48000.0, 256);
+        const auto input = makeTestSignal (1024);
+        auto output = input;
+        juce::MidiBuffer midi;
+        for (int start = 0; start < output.getNumSamples(); start += 256)
+        {
+            juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, 256);
+            processor.processBlockBypassed (block, midi);
+        }
+        const int latency = processor.getLatencySamples();
+        for (int channel = 0; channel < 2; ++channel)
+            for (int n = 0; n < output.getNumSamples(); ++n)
+                ASSERT_EQ (output.getSample (channel, n), n < latency ? 0.0f : input.getSample (channel, n - latency)) << n;
+    }
+}
+
 // The block size the host chooses changes no bit of HQ's output, also while knobs ramp (the stages then run
 // one host sample at a time), and HQ processing allocates nothing.
 TEST (HighQuality, GivesTheSameBitsAtEveryBlockSizeWithoutAllocating)
