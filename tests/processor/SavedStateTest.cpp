@@ -461,7 +461,9 @@ TEST (SavedState, QualityIsKeptWithTheProjectAndADamagedOneIsStandard)
         EXPECT_EQ (processor.getLatencySamples(), testCase.expected == Quality::hq ? Orvik::highQualityLatency : 0) << name;
         EXPECT_EQ (log.lines.size(), testCase.logged ? 1 : 0) << name;
         if (testCase.logged)
+        {
             EXPECT_TRUE (log.lines[0].contains ("quality") && log.lines[0].contains ("Standard")) << log.lines[0];
+        }
         EXPECT_EQ (realValue (processor, "TONUS"), 25.0f) << name;
         EXPECT_EQ (processor.currentPresetName, "Kept") << name;
         EXPECT_EQ (decode (saveState (processor))->getStringAttribute ("quality"), qualityStateText (testCase.expected)) << name;
