@@ -373,10 +373,11 @@ TEST (ProcessingFrame, ProcessBlockNeverAllocates)
 TEST (ProcessingFrame, HostileBlocksAndRatesNeitherCrashNorAllocateAndStayDeterministic)
 {
     // Zero-sample blocks, blocks far longer than announced, repeated prepares at every common rate,
-    // and input far beyond full scale, with every module on at full mix.
-    const auto render = []
+    // and input far beyond full scale, with every module on at full mix, in either quality.
+    const auto render = [] (Quality quality)
     {
         Orvik processor;
+        processor.setQuality (quality);
         switchOnAllModules (processor);
         for (int module = 0; module < moduleCount; ++module)
             setReal (processor, ParameterIndex::mix (module), 100.0f);
@@ -403,12 +404,15 @@ TEST (ProcessingFrame, HostileBlocksAndRatesNeitherCrashNorAllocateAndStayDeterm
         return output;
     };
 
-    const auto first = render();
-    const auto second = render();
-    ASSERT_EQ (first.size(), second.size());
-    for (size_t n = 0; n < first.size(); ++n)
+    for (const auto quality : { Quality::standard, Quality::hq })
     {
-        ASSERT_TRUE (std::isfinite (first[n])) << n;
-        ASSERT_EQ (first[n], second[n]) << n;
+        const auto first = render (quality);
+        const auto second = render (quality);
+        ASSERT_EQ (first.size(), second.size());
+        for (size_t n = 0; n < first.size(); ++n)
+        {
+            ASSERT_TRUE (std::isfinite (first[n])) << n;
+            ASSERT_EQ (first[n], second[n]) << n;
+        }
     }
 }
