@@ -1,4 +1,6 @@
 #include "HostedPlugin.h"
+#include "MessagePump.h"
+#include "QualityStates.h"
 
 namespace
 {
@@ -90,4 +92,43 @@ TEST (HostState, NameAndCompareSlotTravelThroughTheHost)
     auto* tonus = hostedParameterByName (*second, "TONUS");
     ASSERT_NE (tonus, nullptr);
     EXPECT_FLOAT_EQ (tonus->getValue(), 0.5f);
+}
+
+// The quality setting is the project's: a state that holds it sets the latency the hosted plug-in reports once the
+// host prepares it, playing or rendering offline, and it comes back with the state in a fresh instance.
+TEST (HostState, QualityTravelsWithTheStateAndSetsTheReportedLatency)
+{
+    const auto hostStateTemplate = saveState (*hosted_plugin::load());
+    for (const auto& c : orvik_test::qualityLatencyCases)
+    {
+        SCOPED_TRACE (orvik_test::describe (c));
+        // JUCE's VST3 host reads the latency before it activates the plug-in, so a latency the plug-in sets in its
+        // prepare (the offline mode reaches it only then) comes as the wrapper's restart request, through the
+        // plug-in's message thread and the host's message loop, as in a DAW.
+        const auto prepared = [&c] (juce::AudioPluginInstance& instance) {
+            instance.setNonRealtime (c.renderingOffline);
+            instance.prepareToPlay (48000.0, 512);
+            orvik_test::pumpMessagesUntil ([&] { return instance.getLatencySamples() == c.latency; }, 20000);
+            const auto latency = instance.getLatencySamples();
+            instance.releaseResources();
+            return latency;
+        };
+
+        auto first = hosted_plugin::load();
+        ASSERT_NE (first, nullptr);
+        const auto state = withComponentBlock (hostStateTemplate, orvik_test::stateWithQuality (c.quality));
+        first->setStateInformation (state.getData(), (int) state.getSize());
+        EXPECT_EQ (prepared (*first), c.latency);
+
+        // Saved and reopened, as a project is.
+        const auto saved = saveState (*first);
+        const auto component = componentBlock (saved);
+        EXPECT_EQ (orvik_test::savedQuality (component.getData(), component.getSize()), qualityStateText (c.quality));
+        auto reopened = hosted_plugin::load();
+        ASSERT_NE (reopened, nullptr);
+        EXPECT_EQ (reopened->getLatencySamples(), 0);
+        reopened->setStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_EQ (prepared (*reopened), c.latency);
+        EXPECT_EQ (pluginState (saveState (*reopened))->toString(), pluginState (saved)->toString());
+    }
 }
