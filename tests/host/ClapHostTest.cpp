@@ -3,12 +3,14 @@
 #include "HostedPlugin.h"
 #include "AllocationCounter.h"
 #include "OrvikFixture.h"
+#include "QualityStates.h"
 #include "TemporaryHome.h"
 #include "editor/Panel.h"
 #include "editor/PanelLayout.h"
 #include "formats/clap/ClapParameterIds.h"
 
 #include <cmath>
+#include <functional>
 
 using clap_test_host::InputEvents;
 using Mouse = clap_test_host::EmbeddingWindow::Mouse;
@@ -208,6 +210,111 @@ TEST (ClapHost, PortsTailLatencyAndRenderMode)
     EXPECT_TRUE (render.set (plugin.plugin, CLAP_RENDER_OFFLINE));
     EXPECT_TRUE (render.set (plugin.plugin, CLAP_RENDER_REALTIME));
     EXPECT_FALSE (render.set (plugin.plugin, 7));
+}
+
+namespace
+{
+    std::vector<char> bytesOf (const juce::MemoryBlock& block)
+    {
+        return { static_cast<const char*> (block.getData()), static_cast<const char*> (block.getData()) + block.getSize() };
+    }
+
+    bool loadState (Plugin& plugin, std::vector<char> bytes)
+    {
+        clap_test_host::InputStream stream (std::move (bytes));
+        return plugin.state().load (plugin.plugin, &stream.stream);
+    }
+
+    uint32_t latencyAfterActivating (Plugin& plugin)
+    {
+        EXPECT_TRUE (plugin.plugin->activate (plugin.plugin, 48000.0, 1, 512));
+        const auto latency = plugin.latency().get (plugin.plugin);
+        plugin.plugin->deactivate (plugin.plugin);
+        return latency;
+    }
+}
+
+// The quality in a loaded state and the host's render mode set the latency a host reads at activation; the host's
+// latency extension hears of it when it is not the one it last read, and the quality travels in the state.
+TEST (ClapHost, LatencyFollowsTheQualityAndTheRenderMode)
+{
+    for (const auto& c : orvik_test::qualityLatencyCases)
+    {
+        SCOPED_TRACE (orvik_test::describe (c));
+        const auto mode = c.renderingOffline ? CLAP_RENDER_OFFLINE : CLAP_RENDER_REALTIME;
+        Plugin first;
+        ASSERT_TRUE (loadState (first, bytesOf (orvik_test::stateWithQuality (c.quality))));
+        ASSERT_TRUE (first.render().set (first.plugin, mode));
+        EXPECT_EQ (latencyAfterActivating (first), (uint32_t) c.latency);
+        EXPECT_EQ (first.host.latencyChanges, c.latency != 0 ? 1 : 0);
+        EXPECT_EQ (first.host.restartRequests.load(), 0) << "nothing changed while active";
+
+        // Saved and loaded into a fresh instance, as a project is.
+        const auto saved = first.saveState();
+        EXPECT_EQ (orvik_test::savedQuality (saved.data(), saved.size()), qualityStateText (c.quality));
+        Plugin reopened;
+        reopened.host.offerLatency = false;
+        ASSERT_TRUE (loadState (reopened, saved));
+        ASSERT_TRUE (reopened.render().set (reopened.plugin, mode));
+        EXPECT_EQ (latencyAfterActivating (reopened), (uint32_t) c.latency) << "without the host's latency extension";
+        EXPECT_EQ (reopened.saveState(), saved);
+    }
+}
+
+// The latency changes only at activation: a quality loaded or a render mode set while the plug-in is active asks the
+// host for a restart when it changes the latency, and the host's latency extension hears of the new one when the
+// restart activates the plug-in again.
+TEST (ClapHost, ALatencyChangeWhileActiveAsksForARestart)
+{
+    Plugin plugin;
+    const auto& render = plugin.render();
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        int restartRequests;
+        uint32_t latencyAfterRestart;
+    };
+    const auto loading = [&plugin] (Quality quality) {
+        return [&plugin, quality] { ASSERT_TRUE (loadState (plugin, bytesOf (orvik_test::stateWithQuality (quality)))); };
+    };
+    const auto rendering = [&] (clap_plugin_render_mode mode) {
+        return [&render, &plugin, mode] { ASSERT_TRUE (render.set (plugin.plugin, mode)); };
+    };
+    constexpr auto hq = (uint32_t) Orvik::highQualityLatency;
+    const Step steps[] {
+        { "HQ loaded", loading (Quality::hq), 1, hq },
+        { "offline rendering with HQ", rendering (CLAP_RENDER_OFFLINE), 0, hq },
+        { "HQ when rendering loaded while rendering offline", loading (Quality::hqWhenRendering), 0, hq },
+        { "back to playing with HQ when rendering", rendering (CLAP_RENDER_REALTIME), 1, 0 },
+        { "offline rendering with HQ when rendering", rendering (CLAP_RENDER_OFFLINE), 1, hq },
+        { "Standard loaded", loading (Quality::standard), 1, 0 },
+        { "Standard loaded again", loading (Quality::standard), 0, 0 },
+    };
+
+    ASSERT_TRUE (plugin.plugin->activate (plugin.plugin, 48000.0, 1, 512));
+    EXPECT_EQ (plugin.latency().get (plugin.plugin), 0u);
+    uint32_t lastRead = 0;
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        const int requestsBefore = plugin.host.restartRequests;
+        const int changesBefore = plugin.host.latencyChanges;
+        step.change();
+        EXPECT_EQ (plugin.host.restartRequests - requestsBefore, step.restartRequests);
+
+        // The host restarts the plug-in, as it was asked or for a reason of its own.
+        plugin.plugin->deactivate (plugin.plugin);
+        ASSERT_TRUE (plugin.plugin->activate (plugin.plugin, 48000.0, 1, 512));
+        EXPECT_EQ (plugin.host.latencyChanges - changesBefore, step.latencyAfterRestart != lastRead ? 1 : 0);
+        lastRead = plugin.latency().get (plugin.plugin);
+        EXPECT_EQ (lastRead, step.latencyAfterRestart);
+
+        // The restarted plug-in plays.
+        std::vector<float> left (512, 0.25f), right (512, -0.25f);
+        EXPECT_EQ (plugin.process (left.data(), right.data(), 512), CLAP_PROCESS_CONTINUE);
+    }
+    plugin.plugin->deactivate (plugin.plugin);
 }
 
 // The CLAP and the VST3, given the same settings and signal, produce the same samples at every block size.

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -49,7 +50,7 @@ namespace clap_test_host
             host.url = "https://kobu.audio";
             host.version = "1";
             host.get_extension = [] (const clap_host_t* h, const char* id) { return self (h)->extension (id); };
-            host.request_restart = [] (const clap_host_t*) {};
+            host.request_restart = [] (const clap_host_t* h) { ++self (h)->restartRequests; };
             host.request_process = [] (const clap_host_t*) {};
             host.request_callback = [] (const clap_host_t* h) { ++self (h)->callbackRequests; };
         }
@@ -100,8 +101,13 @@ namespace clap_test_host
                 }
             };
 
+            static const clap_host_latency_t latency {
+                [] (const clap_host_t* h) { ++self (h)->latencyChanges; }
+            };
+
             const auto is = [id] (const char* name) { return std::strcmp (id, name) == 0; };
             if (is (CLAP_EXT_PARAMS)) return &params;
+            if (is (CLAP_EXT_LATENCY) && offerLatency) return &latency;
             if (is (CLAP_EXT_PRESET_LOAD)) return &presetLoad;
             if (is (CLAP_EXT_THREAD_CHECK) && offerThreadCheck) return &threadCheck;
             if (is (CLAP_EXT_TIMER_SUPPORT) && offerEventLoop) return &timerSupport;
@@ -114,6 +120,9 @@ namespace clap_test_host
         bool offerThreadCheck = false;
         bool offerEventLoop = true;
         bool onMainThread = true;
+        bool offerLatency = true;
+        std::atomic<int> restartRequests { 0 }; // the one call a plug-in may make from any thread
+        int latencyChanges = 0;
         std::vector<uint32_t> rescans;
         int flushRequests = 0;
         int callbackRequests = 0;
@@ -213,6 +222,8 @@ namespace clap_test_host
         const clap_plugin_params_t& params() const { return extension<clap_plugin_params_t> (CLAP_EXT_PARAMS); }
         const clap_plugin_state_t& state() const { return extension<clap_plugin_state_t> (CLAP_EXT_STATE); }
         const clap_plugin_gui_t& gui() const { return extension<clap_plugin_gui_t> (CLAP_EXT_GUI); }
+        const clap_plugin_latency_t& latency() const { return extension<clap_plugin_latency_t> (CLAP_EXT_LATENCY); }
+        const clap_plugin_render_t& render() const { return extension<clap_plugin_render_t> (CLAP_EXT_RENDER); }
 
         // The id of the parameter with the given name, or the invalid id.
         clap_id idOf (const char* name) const

@@ -326,10 +326,17 @@ typedef struct clap_host_state
 static constexpr char CLAP_EXT_LATENCY[] = "clap.latency";
 static constexpr char CLAP_EXT_TAIL[] = "clap.tail";
 
+// The latency may change only while the plug-in is deactivated or in its activate; while active, the plug-in asks
+// the host for a restart (request_restart), and the host's changed is called from activate.
 typedef struct clap_plugin_latency
 {
     uint32_t (ORVIK_CLAP_CALL* get) (const clap_plugin_t* plugin);
 } clap_plugin_latency_t;
+
+typedef struct clap_host_latency
+{
+    void (ORVIK_CLAP_CALL* changed) (const clap_host_t* host);
+} clap_host_latency_t;
 
 typedef struct clap_plugin_tail
 {

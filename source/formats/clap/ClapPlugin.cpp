@@ -2,6 +2,7 @@
 
 #include "ClapAudioPorts.h"
 #include "ClapGui.h"
+#include "ClapLatency.h"
 #include "ClapParameters.h"
 #include "ClapPresetDiscovery.h"
 #include "ClapStateStream.h"
@@ -55,6 +56,7 @@ namespace
             if (timerId != CLAP_INVALID_ID)
                 hostTimers->unregister_timer (host, timerId);
             host_event_loop::removeWatcher (this);
+            latency.reset();
             audio.reset();
             parameters.reset();
             hostParameters.reset();
@@ -111,6 +113,7 @@ namespace
             hostParameters = std::make_unique<HostParameters> (*processor);
             parameters = std::make_unique<ClapParameters> (*hostParameters, host, hostParams, processing);
             audio = std::make_unique<HostAudio> (*processor, *hostParameters);
+            latency = std::make_unique<ClapLatency> (*processor, host);
             gui = std::make_unique<ClapGui> (host, hostGui);
 
             if (hostTimers != nullptr && ! hostTimers->register_timer (host, 16, &timerId))
@@ -141,6 +144,7 @@ namespace
             processor->prepareToPlay (rate, (int) maxFrames);
             audio->prepare ((int) maxFrames);
             active = true;
+            latency->activated();
             return true;
         }
 
@@ -150,6 +154,7 @@ namespace
                 return;
             processing.store (false);
             active = false;
+            latency->deactivated();
             processor->releaseResources();
         }
 
@@ -301,7 +306,7 @@ namespace
         {
             if (! initialised || (mode != CLAP_RENDER_REALTIME && mode != CLAP_RENDER_OFFLINE))
                 return false;
-            processor->setNonRealtime (mode == CLAP_RENDER_OFFLINE);
+            latency->setRenderingOffline (mode == CLAP_RENDER_OFFLINE);
             return true;
         }
 
@@ -366,8 +371,8 @@ namespace
                     return self (p)->loadPreset (kind, location, loadKey);
                 }
             };
-            static const clap_plugin_latency_t latency {
-                [] (const clap_plugin_t* p) -> uint32_t { return self (p)->initialised ? (uint32_t) std::max (0, self (p)->processor->getLatencySamples()) : 0; }
+            static const clap_plugin_latency_t latencyExtension {
+                [] (const clap_plugin_t* p) -> uint32_t { return self (p)->initialised ? self (p)->latency->get() : 0; }
             };
             static const clap_plugin_tail_t tail {
                 [] (const clap_plugin_t* p) -> uint32_t { return self (p)->tailSamples(); }
@@ -430,7 +435,7 @@ namespace
             if (is (CLAP_EXT_PARAMS)) return &params;
             if (is (CLAP_EXT_STATE)) return &state;
             if (is (CLAP_EXT_PRESET_LOAD) || is (CLAP_EXT_PRESET_LOAD_COMPAT)) return &presetLoad;
-            if (is (CLAP_EXT_LATENCY)) return &latency;
+            if (is (CLAP_EXT_LATENCY)) return &latencyExtension;
             if (is (CLAP_EXT_TAIL)) return &tail;
             if (is (CLAP_EXT_RENDER)) return &render;
             if (is (CLAP_EXT_GUI)) return &guiExtension;
@@ -461,6 +466,7 @@ namespace
         std::unique_ptr<HostParameters> hostParameters;
         std::unique_ptr<ClapParameters> parameters;
         std::unique_ptr<HostAudio> audio;
+        std::unique_ptr<ClapLatency> latency;
         std::unique_ptr<ClapGui> gui;
     };
 }
