@@ -2,6 +2,7 @@
 #include "BusySettings.h"
 #include "HostedPlugin.h"
 #include "OrvikFixture.h"
+#include "QualityStates.h"
 
 #include "formats/lv2/Lv2Ports.h"
 #include "presets/FactoryPresets.h"
@@ -84,7 +85,7 @@ TEST (Lv2Bundle, PortSymbolsNeverChange)
         "bitgnaw_on", "bitgnaw_mix", "bitgnaw_bits", "bitgnaw_rate", "bitgnaw_jitter", "bitgnaw_mix_hp",
         "blazzer_on", "blazzer_mix", "blazzer_heat", "blazzer_comp", "blazzer_tone", "blazzer_sat",
         "fx_amount", "tonus", "output", "mono", "texture", "shaper",
-        "enabled", "freeWheeling",
+        "enabled", "freeWheeling", "latency",
     };
     lilv_host::World world;
     ASSERT_NE (world.plugin, nullptr);
@@ -95,6 +96,21 @@ TEST (Lv2Bundle, PortSymbolsNeverChange)
         const auto* port = lilv_plugin_get_port_by_index (world.plugin, index);
         EXPECT_STREQ (lilv_node_as_string (lilv_port_get_symbol (world.plugin, port)), symbols[index]) << "port " << index;
     }
+
+    // Ports are added only with a higher minor version (LV2's rule), kept even: the version the bundle has for each
+    // length of the table, over the product's own minor version. A port added without a new row fails here.
+    const std::pair<size_t, int> minorVersionSteps[] { { 54, 0 }, { 55, 2 } };
+    const auto step = std::find_if (std::begin (minorVersionSteps), std::end (minorVersionSteps),
+                                    [&] (const auto& row) { return row.first == std::size (symbols); });
+    ASSERT_NE (step, std::end (minorVersionSteps)) << "a table of " << std::size (symbols) << " ports has no minor version yet";
+    const auto version = juce::StringArray::fromTokens (ORVIK_VERSION, ".", "");
+    auto* minorVersionProperty = world.uri (LV2_CORE__minorVersion);
+    auto* minorVersion = lilv_world_get (world.world, lilv_plugin_get_uri (world.plugin), minorVersionProperty, nullptr);
+    ASSERT_NE (minorVersion, nullptr);
+    EXPECT_EQ (lilv_node_as_int (minorVersion), version[1].getIntValue() + step->second);
+    EXPECT_EQ (lilv_node_as_int (minorVersion) % 2, 0) << "an odd minor version marks a development build";
+    lilv_node_free (minorVersion);
+    lilv_node_free (minorVersionProperty);
 }
 
 TEST (Lv2Bundle, EachParameterIsAControlPortInItsOwnUnits)
@@ -148,13 +164,24 @@ TEST (Lv2Bundle, EachParameterIsAControlPortInItsOwnUnits)
         }
     }
 
-    // The host's own bypass button drives the plug-in's bypass; there is no latency to report.
+    // The host's own bypass button drives the plug-in's bypass. The latency port, an integer output that hosts need
+    // not connect, is the one that reports latency, by designation and by the property older hosts look for.
     const auto* bypass = lilv_plugin_get_port_by_designation (world.plugin, input.get(), enabled.get());
     ASSERT_NE (bypass, nullptr);
     EXPECT_EQ (lilv_port_get_index (world.plugin, bypass), lv2_ports::enabled);
-    EXPECT_FALSE (lilv_plugin_has_latency (world.plugin));
+    ASSERT_TRUE (lilv_plugin_has_latency (world.plugin));
+    EXPECT_EQ (lilv_plugin_get_latency_port_index (world.plugin), lv2_ports::latency);
+    const auto output = node (LV2_CORE__OutputPort), optional = node (LV2_CORE__connectionOptional),
+               latencyDesignation = node (LV2_CORE__latency);
+    const auto* latency = lilv_plugin_get_port_by_designation (world.plugin, output.get(), latencyDesignation.get());
+    ASSERT_NE (latency, nullptr);
+    EXPECT_EQ (lilv_port_get_index (world.plugin, latency), lv2_ports::latency);
+    EXPECT_TRUE (lilv_port_is_a (world.plugin, latency, control.get()));
+    EXPECT_TRUE (lilv_port_has_property (world.plugin, latency, integer.get()));
+    EXPECT_TRUE (lilv_port_has_property (world.plugin, latency, optional.get()));
     for (uint32_t index = 0; index < lilv_plugin_get_num_ports (world.plugin); ++index)
-        EXPECT_FALSE (lilv_port_has_property (world.plugin, lilv_plugin_get_port_by_index (world.plugin, index), reportsLatency.get()));
+        EXPECT_EQ (lilv_port_has_property (world.plugin, lilv_plugin_get_port_by_index (world.plugin, index), reportsLatency.get()),
+                   index == lv2_ports::latency) << "port " << index;
 
     auto* presets = lilv_plugin_get_related (world.plugin, node ("http://lv2plug.in/ns/ext/presets#Preset").get());
     EXPECT_EQ (lilv_nodes_size (presets), 16u);
@@ -261,6 +288,46 @@ TEST (Lv2Lilv, AMonoSourceGetsTheMonoInProcessing)
                 for (int n = 0; n < length; ++n)
                     ASSERT_EQ (lv2.output (channel)[n], expected.getSample (channel, n)) << "channel " << channel << " sample " << start + n;
         }
+    }
+}
+
+// The latency port reports the quality's latency in the host's mode, free-wheeling (rendering offline) or not, from
+// the run after a state restores the quality; the quality comes back with the state a host saves.
+TEST (Lv2Lilv, LatencyPortReportsTheQualityInTheHostsMode)
+{
+    for (const auto& c : orvik_test::qualityLatencyCases)
+    {
+        SCOPED_TRACE (orvik_test::describe (c));
+        lilv_host::World world;
+        lilv_host::Instance lv2 (world, rate, 64);
+        auto& latency = lv2.control (lv2_ports::latency);
+        auto& freeWheeling = lv2.control (lv2_ports::freeWheeling);
+        freeWheeling = c.renderingOffline ? 1.0f : 0.0f;
+        latency = -1.0f;
+        lv2.run (64);
+        EXPECT_EQ (latency, 0.0f) << "before the state";
+
+        const auto text = orvik_test::stateWithQuality (c.quality).toBase64Encoding();
+        ASSERT_EQ (lv2.restoreKey (ORVIK_LV2_URI ":StateString", text.toRawUTF8(), text.getNumBytesAsUTF8() + 1, LV2_ATOM__String),
+                   LV2_STATE_SUCCESS);
+        lv2.run (64);
+        EXPECT_EQ (latency, (float) c.latency);
+
+        // The host's mode turned round: the latency follows at the next run.
+        freeWheeling = c.renderingOffline ? 0.0f : 1.0f;
+        lv2.run (64);
+        EXPECT_EQ (latency, (float) orvik_test::latencyOf (c.quality, ! c.renderingOffline));
+        freeWheeling = c.renderingOffline ? 1.0f : 0.0f;
+
+        // Saved as a host's project keeps it, and restored into a fresh instance.
+        auto* saved = lv2.saveState();
+        ASSERT_NE (saved, nullptr);
+        lilv_host::Instance reopened (world, rate, 64);
+        reopened.control (lv2_ports::freeWheeling) = freeWheeling;
+        const auto document = documentAfterRestoring (reopened, saved);
+        ASSERT_NE (document, nullptr);
+        EXPECT_EQ (document->getStringAttribute ("quality"), qualityStateText (c.quality));
+        EXPECT_EQ (reopened.control (lv2_ports::latency), (float) c.latency);
     }
 }
 

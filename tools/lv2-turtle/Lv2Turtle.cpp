@@ -183,6 +183,17 @@ namespace
              << "\t\tlv2:minimum 0.0 ;\n"
              << "\t\tlv2:maximum 1.0 ;\n"
              << "\t\tlv2:portProperty lv2:toggled , lv2:connectionOptional , pprop:notOnGUI ;\n"
+             << "\t] , [\n"
+             // Added after the first release of the port table, so optional for hosts of that table's projects.
+             << "\t\ta lv2:OutputPort , lv2:ControlPort ;\n"
+             << "\t\tlv2:index " << (int) lv2_ports::latency << " ;\n"
+             << "\t\tlv2:symbol \"latency\" ;\n"
+             << "\t\tlv2:name \"Latency\" ;\n"
+             << "\t\tlv2:designation lv2:latency ;\n"
+             << "\t\tlv2:minimum " << number (0.0) << " ;\n"
+             << "\t\tlv2:maximum " << number (Orvik::highQualityLatency) << " ;\n"
+             << "\t\tunits:unit units:frame ;\n"
+             << "\t\tlv2:portProperty lv2:reportsLatency , lv2:integer , lv2:connectionOptional , pprop:notOnGUI ;\n"
              << "\t] ;\n";
         return text;
     }
@@ -236,7 +247,7 @@ namespace
             text << "\tui:ui <" << uiUri << "> ;\n";
         text << "\tdoap:name " << quoted (JucePlugin_Name) << " ;\n"
              << "\tdoap:description " << quoted (description) << " ;\n"
-             << "\tlv2:minorVersion " << version[version.size() - 2].getIntValue() << " ;\n"
+             << "\tlv2:minorVersion " << version[version.size() - 2].getIntValue() + lv2_ports::minorVersionStep << " ;\n"
              << "\tlv2:microVersion " << version[version.size() - 1].getIntValue() << " ;\n"
              << "\tdoap:maintainer [\n"
              << "\t\ta foaf:Person ;\n"

@@ -58,6 +58,8 @@ void Lv2Instance::connect (uint32_t port, void* data) noexcept
         enabledPort = static_cast<const float*> (data);
     else if (port == lv2_ports::freeWheeling)
         freeWheelingPort = static_cast<const float*> (data);
+    else if (port == lv2_ports::latency)
+        latencyPort = static_cast<float*> (data);
 }
 
 // A fresh start, as a DAW's restart of the audio engine: every delay line, filter and envelope cleared.
@@ -102,6 +104,10 @@ void Lv2Instance::run (uint32_t frames) noexcept
     if (! active || outputs[0] == nullptr || outputs[1] == nullptr)
         return;
     readControlPorts();
+    // The host reads the latency from its port after the run; setLatencySamples, which takes a lock, has no place
+    // here.
+    if (latencyPort != nullptr)
+        *latencyPort = (float) orvik->latencyFor (orvik->isNonRealtime());
     // The values the host set before the first run hold from its first sample, as a VST3 host's values set
     // before processing starts.
     if (! started)

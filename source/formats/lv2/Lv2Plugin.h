@@ -18,8 +18,9 @@ class Orvik;
 
 // One instance of the LV2 plug-in: the processor driven by its ports. Each run reads the control ports and applies
 // what the host changed since the last run, as any host change is applied (smoothed; a NaN or an infinity keeps the
-// last good value), then processes the audio in place on the output ports, in pieces of at most pieceSize frames.
-// The editor reaches the processor through instance-access.
+// last good value), then processes the audio in place on the output ports, in pieces of at most pieceSize frames,
+// and reports the latency of the quality setting in the host's present mode (free-wheeling or not) in the latency
+// port. The editor reaches the processor through instance-access.
 class Lv2Instance final
 {
 public:
@@ -58,6 +59,7 @@ private:
     std::array<const float*, ParameterIndex::count> controls {};
     const float* enabledPort = nullptr;
     const float* freeWheelingPort = nullptr;
+    float* latencyPort = nullptr;
 
     // The control values of the last run, bit for bit: a port applies only when the host changes it, so a state
     // restored from a host's project is not overwritten by ports the host never set.
