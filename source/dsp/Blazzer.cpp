@@ -9,6 +9,7 @@ void BlazzerState::prepare (double newSampleRate)
 void BlazzerState::forgetCoefficients() noexcept
 {
     rateCoefficients.forget();
+    tiltCoefficient.forget();
     biasOutput.forget();
     driveRoot.forget();
 }

@@ -35,9 +35,17 @@ struct BlazzerState : BlockModule<BlazzerState>
     // envelope and the tilt: they follow the same signal at either rate.
     void runAt (double hostSampleRate, int samplesPerHostSample) noexcept;
 
+    // The TONE tilt over count samples at the host's rate: the end of process at the host's rate, and what
+    // follows the way back down when oversampled.
+    void applyTilt (float* outL, float* outR, int count) noexcept;
+    void finishAtHostRate (float* outL, float* outR, int count) noexcept { applyTilt (outL, outR, count); }
+
 private:
-    struct RateCoefficients { float envelopeAttack, envelopeRelease, tilt; };
+    struct RateCoefficients { float envelopeAttack, envelopeRelease; };
     RecomputedOnChange<RateCoefficients> rateCoefficients;
+    RecomputedOnChange<float> tiltCoefficient; // corner 5500 rad/s, about 875 Hz, at the host's rate
+
+    double hostSampleRate() const noexcept { return sampleRate / pointSpacing; }
     RecomputedOnChange<float> biasOutput;
     RecomputedOnChange<float> driveRoot;
 };
@@ -51,10 +59,9 @@ inline void BlazzerState::process (const float* inL, const float* inR, float* ou
     const float tb = biasOutput.get ({ bias }, [bias] { return exactTanh (bias); });
     const float amount = std::min ((sat + heat) * 0.01f, 1.0f);
 
-    // Envelope 8 ms attack, 120 ms release; tilt corner 5500 rad/s, about 875 Hz.
+    // Envelope 8 ms attack, 120 ms release.
     const auto& rate = rateCoefficients.get ({ sampleRate }, [this] {
-        return RateCoefficients { onePoleFromSeconds (0.008, sampleRate), onePoleFromSeconds (0.12, sampleRate),
-                                  onePoleFromCorner (5500.0, sampleRate) };
+        return RateCoefficients { onePoleFromSeconds (0.008, sampleRate), onePoleFromSeconds (0.12, sampleRate) };
     });
 
     // Each pass runs both channels side by side. The envelope is the only recurrence before the tanh terms;
@@ -105,8 +112,16 @@ inline void BlazzerState::process (const float* inL, const float* inR, float* ou
             outputs[channel][n] = xc[channel][n] + (saturated - xc[channel][n]) * amount;
         }
 
-    const float tilt = rate.tilt;
+    // Oversampled, the tilt, which is linear, runs after the way back down, at the host's rate as in Standard.
+    if (pointSpacing == 1)
+        applyTilt (outL, outR, count);
+}
+
+inline void BlazzerState::applyTilt (float* outL, float* outR, int count) noexcept
+{
+    const float tilt = tiltCoefficient.get ({ hostSampleRate() }, [this] { return onePoleFromCorner (5500.0, hostSampleRate()); });
     const float toneOffset = tone - 50.0f;
+    float* outputs[2] { outL, outR };
     float low[2] { tiltLow[0], tiltLow[1] };
     for (int n = 0; n < count; ++n)
         for (int channel = 0; channel < 2; ++channel)

@@ -37,6 +37,8 @@ struct PunchforgeState : BlockModule<PunchforgeState>
     // Runs at samplesPerHostSample times the host's rate from now on (1: the host's own), keeping the
     // envelopes: they follow the same signal level at either rate.
     void runAt (double hostSampleRate, int samplesPerHostSample) noexcept;
+    // Nothing of PUNCHFORGE is left for the host's rate when it runs oversampled.
+    void finishAtHostRate (float*, float*, int) noexcept {}
 
 private:
     void applyCurve (const float* e, const float* earlier, float previous, float* curve, int count, float k, float sk) const noexcept;

@@ -325,7 +325,7 @@ TEST (HighQuality, RendersTheRecordedBitsOnEveryInstructionSet)
         juce::uint64 fingerprint;
     };
     const Render renders[] {
-        { "soft clip and heat", 48000.0, 512, { { "PUNCHFORGE DRIVE", 90 }, { "BLAZZER HEAT", 100 }, { "BLAZZER SAT", 80 } }, 15267424984512944760ull },
+        { "soft clip and heat", 48000.0, 512, { { "PUNCHFORGE DRIVE", 90 }, { "BLAZZER HEAT", 100 }, { "BLAZZER SAT", 80 }, { "BLAZZER TONE", 85 } }, 15986332301962509029ull },
         { "hard clip", 44100.0, 97, { { "SHAPER", 1 }, { "PUNCHFORGE DRIVE", 100 }, { "FX AMOUNT", 60 } }, 8611250138524570723ull },
         { "fold", 96000.0, 333, { { "SHAPER", 3 }, { "PUNCHFORGE DRIVE", 70 }, { "BLAZZER COMP", 100 } }, 12563469241937892952ull },
     };

@@ -84,7 +84,8 @@ public:
     static constexpr int latencySamples = FourTimesOversampler::latencySamples;
 
     // The module's output for count host samples (at most maxChunkSize); the module runs at four times the
-    // rate in pieces of at most maxChunkSize.
+    // rate in pieces of at most maxChunkSize, then finishes at the host's rate (its linear filters after the
+    // curve, where it has any).
     template <typename Module>
     void process (Module& module, const float* inL, const float* inR, float* outL, float* outR, int count) noexcept
     {
@@ -99,6 +100,7 @@ public:
             module.process (upL + start, upR + start, wetL + start, wetR + start, std::min (maxChunkSize, total - start));
         left.down (wetL, outL, count);
         right.down (wetR, outR, count);
+        module.finishAtHostRate (outL, outR, count);
     }
 
     void delayDry (float* dryL, float* dryR, int count) noexcept

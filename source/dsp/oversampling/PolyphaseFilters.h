@@ -7,22 +7,20 @@
 
 namespace PolyphaseDetail
 {
-    // Four taps at a time over the whole block: each pass adds four taps' terms to every output, one after
+    // Eight taps at a time over the whole block: each pass adds eight taps' terms to every output, one after
     // the other, in a long loop that vectorises at any width; every output still adds its terms in tap order.
     ORVIK_KERNEL inline void firLoop (const float* taps, int numTaps, const float* __restrict x, float* __restrict out, int count) noexcept
     {
         for (int n = 0; n < count; ++n)
             out[n] = 0.0f;
         int j = 0;
-        for (; j + 4 <= numTaps; j += 4)
+        for (; j + 8 <= numTaps; j += 8)
         {
-            const float c0 = taps[j], c1 = taps[j + 1], c2 = taps[j + 2], c3 = taps[j + 3];
-            const float* __restrict x0 = x - j;
-            const float* __restrict x1 = x - j - 1;
-            const float* __restrict x2 = x - j - 2;
-            const float* __restrict x3 = x - j - 3;
+            const float* c = taps + j;
+            const float* __restrict from = x - j;
             for (int n = 0; n < count; ++n)
-                out[n] = out[n] + c0 * x0[n] + c1 * x1[n] + c2 * x2[n] + c3 * x3[n];
+                out[n] = out[n] + c[0] * from[n] + c[1] * from[n - 1] + c[2] * from[n - 2] + c[3] * from[n - 3]
+                       + c[4] * from[n - 4] + c[5] * from[n - 5] + c[6] * from[n - 6] + c[7] * from[n - 7];
         }
         for (; j < numTaps; ++j)
         {
