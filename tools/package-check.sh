@@ -2,7 +2,7 @@
 # CI check of the Debian package (as root): builds it with tools/package-deb.sh, runs lintian on it (any
 # error fails, and so does a binary lintian finds unhardened), installs it with apt, renders the demo loop
 # through the installed VST3 with orvik-render and checks that the build tree's VST3, the one the tests checked,
-# renders the same samples, finds the installed LV2 with lv2ls, has qtractor's scanner load the installed CLAP
+# renders the same samples, finds the sixteen VST3 preset files in /usr/share/vst3/presets as the tested build wrote them, finds the installed LV2 with lv2ls, has qtractor's scanner load the installed CLAP
 # (all with HOME at an empty folder, so nothing of the user's is used), removes it and checks that no file it installed is left. The package, and whatever apt installed with it,
 # is removed again whatever happens. Step output goes to out/package-check.log; prints one summary line.
 set -uo pipefail
@@ -142,6 +142,18 @@ step "render through the tested build's VST3" \
     fail "orvik-render could not render through $tested_vst3"
 cmp -s "$work/x.wav" "$work/tested.wav" || fail "the installed VST3 renders other samples than the tested build's"
 summary+=("the same samples as the tested build's VST3")
+
+# The VST3 preset files, where hosts look for a plug-in's system-wide presets: the tested build's, byte for byte.
+installed_presets="/usr/share/vst3/presets/KOBU Audio/KOBU Orvik"
+tested_presets="${ORVIK_BUILD_DIR:-$root/build}/Orvik_artefacts/Release/VST3 Presets"
+preset_count=$(find "$installed_presets" -maxdepth 1 -type f -name '*.vstpreset' 2>/dev/null | wc -l)
+((preset_count == 16)) || fail "$installed_presets holds $preset_count VST3 preset files, not 16"
+for preset in "Init Preset" "05 Glass Halo" "15 Afterimage"; do
+    [[ -f "$installed_presets/$preset.vstpreset" ]] || fail "no $installed_presets/$preset.vstpreset"
+done
+diff -r "$installed_presets" "$tested_presets" >>"$log" 2>&1 ||
+    fail "the installed VST3 preset files differ from the tested build's $tested_presets"
+summary+=("16 VST3 preset files in $installed_presets, the tested build's")
 
 step "find the installed LV2" env HOME="$work/home" LV2_PATH=/usr/lib/lv2 lv2ls || fail "lv2ls failed"
 grep -qxF "$lv2_uri" <(sed -n '/^=== find the installed LV2$/,/^===/p' "$log") ||

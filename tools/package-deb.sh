@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package out/kobu-orvik_<version>_amd64.deb, building only the targets it ships: the VST3
-# and LV2 bundles into /usr/lib/vst3 and /usr/lib/lv2 and the Standalone as /usr/bin/kobu-orvik (with its menu
+# and LV2 bundles into /usr/lib/vst3 and /usr/lib/lv2, the VST3 preset files into /usr/share/vst3/presets, and the Standalone as /usr/bin/kobu-orvik (with its menu
 # entry and icon), from a Release tree without JUCE's plug-in hosting (build-package/, or
 # $ORVIK_PACKAGE_BUILD_DIR); and orvik-render, which hosts the VST3, from the Release tree the tests use (build/,
 # or $ORVIK_BUILD_DIR). The version is the project() VERSION of CMakeLists.txt. Prints the package's path last.
@@ -42,7 +42,7 @@ export CCACHE_BASEDIR="$root"
 mkdir -p "$plugin_build/home"
 HOME="$plugin_build/home" cmake -S "$root" -B "$plugin_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DORVIK_PLUGIN_HOSTING=OFF -DORVIK_TESTS=OFF -DORVIK_BENCHMARKS=OFF >/dev/null
-cmake --build "$plugin_build" --target Orvik_VST3 Orvik_LV2 Orvik_CLAP Orvik_Standalone
+cmake --build "$plugin_build" --target Orvik_VST3 orvik-vst3-presets Orvik_LV2 Orvik_CLAP Orvik_Standalone
 # orvik-render is a host by design: it renders through the installed VST3 as a DAW would.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target orvik-render
@@ -53,12 +53,16 @@ doc="$stage/usr/share/doc/$name"
 
 umask 022
 rm -rf "$stage"
+vst3_presets="$stage/usr/share/vst3/presets/KOBU Audio/KOBU Orvik"
 mkdir -p "$stage/DEBIAN" "$stage/usr/bin" "$stage/usr/lib/vst3" "$stage/usr/lib/lv2" "$stage/usr/lib/clap" "$doc" \
-         "$stage/usr/share/applications" "$stage/usr/share/icons/hicolor/256x256/apps" "$stage/usr/share/man/man1"
+         "$stage/usr/share/applications" "$stage/usr/share/icons/hicolor/256x256/apps" "$stage/usr/share/man/man1" \
+         "$vst3_presets"
 
 cp -R "$artefacts/VST3/KOBU Orvik.vst3" "$stage/usr/lib/vst3/"
 cp -R "$artefacts/LV2/KOBU Orvik.lv2" "$stage/usr/lib/lv2/"
 cp "$artefacts/CLAP/KOBU Orvik.clap" "$stage/usr/lib/clap/"
+# "Init Preset" and the factory presets as VST3 preset files, in the system-wide VST3 preset folder.
+cp "$artefacts/VST3 Presets/"*.vstpreset "$vst3_presets/"
 cp "$artefacts/Standalone/KOBU Orvik" "$stage/usr/bin/kobu-orvik"
 cp "$build/tools/render/orvik-render" "$stage/usr/bin/orvik-render"
 cp "$packaging/kobu-orvik.desktop" "$stage/usr/share/applications/"
