@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the Windows release under 64-bit Wine, in a fresh 64-bit prefix of its own: a silent installation, the
-# installed VST3 loaded by the Windows test host, the installed orvik-render.exe and Standalone, an installation
-# over the first, the uninstaller (the user's presets and settings stay) and the portable zip archive. Every program
+# installed VST3 loaded by the Windows test host, its factory presets in the all-users VST3 preset folder, the
+# installed orvik-render.exe and Standalone, an installation over the first, the uninstaller (the user's presets and settings stay) and the portable zip archive. Every program
 # it runs is 64-bit, the installer too. Prints one line per passed step.
 # Usage: installer-check.sh <setup.exe> <zip> <host test exe> <input WAV> <Linux reference folder> <pictures folder> <artefact folder>
 # The prefix is $ORVIK_INSTALLER_PREFIX or <artefact folder>/wine-prefix.
@@ -62,6 +62,8 @@ bundle="$prefix/drive_c/Program Files/Common Files/VST3/KOBU Orvik.vst3"
 clap="$prefix/drive_c/Program Files/Common Files/CLAP/KOBU Orvik.clap"
 module_windows='C:\Program Files\Common Files\VST3\KOBU Orvik.vst3\Contents\x86_64-win\KOBU Orvik.vst3'
 shortcut="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/KOBU Orvik.lnk"
+preset_root="$prefix/drive_c/ProgramData/VST3 Presets"
+presets="$preset_root/KOBU Audio/KOBU Orvik"
 
 install_silently() {
     local status=0
@@ -75,6 +77,16 @@ check_installed() {
     for file in "$bundle/Contents/x86_64-win/KOBU Orvik.vst3" "$clap" "$programs/KOBU Orvik.exe" "$programs/orvik-render.exe" \
                 "$programs/ReadMe.txt" "$programs/License.txt" "$programs/Uninstall.exe" "$shortcut"; do
         [[ -f "$file" ]] || fail "$1: ${file#"$prefix/drive_c/"} is not installed"
+    done
+    # "Init Preset" and the fifteen factory presets, each a VST3 preset file.
+    local preset count=0
+    for preset in "$presets"/*.vstpreset; do
+        [[ -f "$preset" && "$(head -c 4 "$preset")" == VST3 ]] || fail "$1: ${preset#"$prefix/drive_c/"} is not a VST3 preset"
+        count=$((count + 1))
+    done
+    ((count == 16)) || fail "$1: $count VST3 preset files in C:\\ProgramData\\VST3 Presets\\KOBU Audio\\KOBU Orvik, not 16"
+    for preset in "Init Preset" "05 Glass Halo" "15 Afterimage"; do
+        [[ -f "$presets/$preset.vstpreset" ]] || fail "$1: no $preset.vstpreset among the VST3 presets"
     done
     local entry
     entry="$("$wine" reg query "$key" /reg:64 2> /dev/null | tr -d '\r')" || fail "$1: no uninstall entry $key"
@@ -105,14 +117,17 @@ passed "silent installation"
 # The plug-in keeps the user's presets and editor settings in %APPDATA%\KOBU Audio\ORVIK, and exports presets to
 # the documents folder; none of them is the installer's.
 profile="$("$wine" winepath -u "$("$wine" cmd /c 'echo %USERPROFILE%' | tr -d '\r')")"
+# A preset saved for all the computer's users beside the factory presets is not the installer's either.
 user_files=("$profile/AppData/Roaming/KOBU Audio/ORVIK/Presets/Mine.kobuorvik"
             "$profile/AppData/Roaming/KOBU Audio/ORVIK/Editor.settings"
-            "$profile/Documents/KOBU Audio/ORVIK/Exported.kobuorvik")
+            "$profile/Documents/KOBU Audio/ORVIK/Exported.kobuorvik"
+            "$presets/Shared.vstpreset")
 for file in "${user_files[@]}"; do mkdir -p "$(dirname "$file")"; done
 printf '<?xml version="1.0" encoding="UTF-8"?>\n<ORVIK/>\n' > "${user_files[0]}"
 # The editor's default zoom, so the host test's pictures are unchanged.
 printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="zoomPercent" val="100"/>\n</PROPERTIES>\n' > "${user_files[1]}"
 cp "${user_files[0]}" "${user_files[2]}"
+cp "$presets/05 Glass Halo.vstpreset" "${user_files[3]}"
 user_sums="$(sha256sum "${user_files[@]}")"
 passed "user preset and settings placed"
 
@@ -177,13 +192,17 @@ timeout 120 wineserver -w || fail "uninstallation: the uninstaller did not finis
 [[ ! -e "$shortcut" ]] || fail "uninstallation: the Start menu shortcut is left"
 ! "$wine" reg query "$key" /reg:64 > /dev/null 2>&1 || fail "uninstallation: the uninstall entry is left"
 sha256sum --quiet -c <<< "$user_sums" > /dev/null 2>&1 || fail "uninstallation: the user's presets or settings changed or went"
+left_presets="$(find "$presets" -name '*.vstpreset' ! -name Shared.vstpreset -printf '%f  ' 2> /dev/null)"
+[[ -z "$left_presets" ]] || fail "uninstallation: factory presets left: $left_presets"
+[[ -f "$presets/Shared.vstpreset" ]] || fail "uninstallation: a preset shared among the users beside the factory presets went"
 passed "silent uninstallation"
 
 # The zip archive unpacked anywhere: the renderer takes the bundle beside it (none is installed now).
 portable="$prefix/drive_c/users/Public/KOBU Orvik portable"
 rm -rf "$portable" && mkdir -p "$portable"
 unzip -q "$zip" -d "$portable" || fail "zip archive: it does not unpack"
-for file in "KOBU Orvik.vst3/Contents/x86_64-win/KOBU Orvik.vst3" "KOBU Orvik.clap" "KOBU Orvik.exe" orvik-render.exe ReadMe.txt License.txt; do
+for file in "KOBU Orvik.vst3/Contents/x86_64-win/KOBU Orvik.vst3" "KOBU Orvik.clap" "KOBU Orvik.exe" orvik-render.exe ReadMe.txt License.txt \
+            "VST3 Presets/Init Preset.vstpreset" "VST3 Presets/05 Glass Halo.vstpreset"; do
     [[ -f "$portable/$file" ]] || fail "zip archive: no $file"
 done
 check_render "zip archive" 'C:\users\Public\KOBU Orvik portable\orvik-render.exe' portable-render

@@ -2,16 +2,17 @@
 # CLAP folder, the Standalone application and the command-line renderer into a programs folder, with an
 # uninstaller registered in Apps & Features. The installer and its uninstaller are 64-bit programs, like everything
 # they install, so 32-bit Windows refuses to start them by itself.
-# makensis -V2 -DVERSION=<x.y.z> -DSTAGE=<stage folder> -DICON=<.ico> -DOUTFILE=<setup.exe> installer.nsi
-# The stage folder holds "KOBU Orvik.vst3\", "KOBU Orvik.clap", "KOBU Orvik.exe", "orvik-render.exe", "ReadMe.txt"
-# and "License.txt".
+# makensis -V2 -DVERSION=<x.y.z> -DSTAGE=<stage folder> -DICON=<.ico> -DOUTFILE=<setup.exe> -DPRESET_DELETES=<.nsh> installer.nsi
+# The stage folder holds "KOBU Orvik.vst3\", "VST3 Presets\" (the factory presets as .vstpreset files),
+# "KOBU Orvik.clap", "KOBU Orvik.exe", "orvik-render.exe", "ReadMe.txt" and "License.txt". PRESET_DELETES names an
+# include file with one Delete line per preset file, "Delete "${PRESETS}\<name>.vstpreset"", for the uninstaller.
 
 # Any warning fails the build. One to know of: an output file named plainly "setup.exe" is warned about, since
 # Windows applies compatibility shims to that name.
 !pragma warning error all
 
-!ifndef VERSION | STAGE | ICON | OUTFILE
-    !error "Define VERSION, STAGE, ICON and OUTFILE with -D."
+!ifndef VERSION | STAGE | ICON | OUTFILE | PRESET_DELETES
+    !error "Define VERSION, STAGE, ICON, OUTFILE and PRESET_DELETES with -D."
 !endif
 
 # Debian's nsis ships the 64-bit stubs and plug-ins; a 64-bit target is always Unicode.
@@ -29,6 +30,10 @@ RequestExecutionLevel admin
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\KOBU Orvik"
 !define BUNDLE "$COMMONFILES64\VST3\KOBU Orvik.vst3"
 !define CLAP_FOLDER "$COMMONFILES64\CLAP"
+# The all-users VST3 preset folder (C:\ProgramData\VST3 Presets), where hosts' preset browsers look for a plug-in's
+# presets by company and plug-in name.
+!define PRESETS_ROOT "$COMMONPROGRAMDATA\VST3 Presets"
+!define PRESETS "${PRESETS_ROOT}\KOBU Audio\KOBU Orvik"
 !define SHORTCUT "$SMPROGRAMS\KOBU Orvik.lnk"
 
 Name "${PRODUCT} ${VERSION}"
@@ -112,6 +117,9 @@ Section "VST3 plug-in" SectionVst3
         SetFileAttributes "${BUNDLE}\desktop.ini" SYSTEM
         SetFileAttributes "${BUNDLE}" SYSTEM
     ${EndIf}
+    # "Init Preset" and the factory presets, for the host's own preset browser.
+    SetOutPath "${PRESETS}"
+    File "${STAGE}/VST3 Presets/*.vstpreset"
 SectionEnd
 
 Section "CLAP plug-in" SectionClap
@@ -161,14 +169,15 @@ Section "-Registration"
 SectionEnd
 
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
-    !insertmacro MUI_DESCRIPTION_TEXT ${SectionVst3} "The plug-in for VST3 hosts, in the common VST3 folder."
+    !insertmacro MUI_DESCRIPTION_TEXT ${SectionVst3} "The plug-in for VST3 hosts, in the common VST3 folder, and its factory presets for the host's preset browser."
     !insertmacro MUI_DESCRIPTION_TEXT ${SectionClap} "The plug-in for CLAP hosts, in the common CLAP folder."
     !insertmacro MUI_DESCRIPTION_TEXT ${SectionStandalone} "ORVIK as an application of its own, with a Start menu entry."
     !insertmacro MUI_DESCRIPTION_TEXT ${SectionRenderer} "orvik-render, which renders audio files through the plug-in from the command line."
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
 
 # Removes exactly what the installer put down. The programs folder itself goes only when empty, since it may be
-# one the user chose and keeps other files in; presets and settings in the user's profile are never touched.
+# one the user chose and keeps other files in; so do the preset folders, where presets shared among the computer's
+# users may lie beside the factory presets. Presets and settings in the user's profile are never touched.
 Section "Uninstall"
     SetRegView 64
     SetShellVarContext all
@@ -176,6 +185,10 @@ Section "Uninstall"
     RMDir /r "${BUNDLE}"
     Delete "${CLAP_FOLDER}\KOBU Orvik.clap"
     RMDir "${CLAP_FOLDER}"
+    !include "${PRESET_DELETES}"
+    RMDir "${PRESETS}"
+    RMDir "${PRESETS_ROOT}\KOBU Audio"
+    RMDir "${PRESETS_ROOT}"
     Delete "$INSTDIR\KOBU Orvik.exe"
     Delete "$INSTDIR\orvik-render.exe"
     Delete "$INSTDIR\ReadMe.txt"

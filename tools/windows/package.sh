@@ -2,7 +2,8 @@
 # Makes the Windows release from the cross build (tools/windows/cross-build.sh, run here for what is missing):
 #   out/KOBU-Orvik-<version>-win64-setup.exe   the installer, a 64-bit program (tools/windows/installer.nsi, built with makensis)
 #   out/KOBU-Orvik-<version>-win64.zip         the portable archive
-# Both hold the VST3 bundle, "KOBU Orvik.clap", "KOBU Orvik.exe", orvik-render.exe, ReadMe.txt and License.txt. The version is the
+# Both hold the VST3 bundle, "KOBU Orvik.clap", "KOBU Orvik.exe", orvik-render.exe, ReadMe.txt and License.txt, and
+# the VST3 preset files in "VST3 Presets" (written by the Linux build: the same bytes). The version is the
 # project() VERSION of CMakeLists.txt, as for the Debian package. Prints the two paths last.
 set -euo pipefail
 
@@ -16,6 +17,14 @@ version="$(sed -nE 's/^project\([A-Za-z_]+ +VERSION +([0-9][0-9.]*).*/\1/p' "$ro
 bash "$root/tools/ensure-packages.sh" nsis zip
 bash "$root/tools/windows/cross-build.sh" Orvik_VST3 Orvik_CLAP Orvik_Standalone orvik-render
 
+# The VST3 preset files are written by the processor on the build machine, in the Linux Release tree the tests use.
+linux_build="${ORVIK_BUILD_DIR:-$root/build}"
+log "writing the VST3 preset files in $linux_build"
+[[ -f "$linux_build/CMakeCache.txt" ]] || cmake -S "$root" -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
+mkdir -p "$build"
+quietly linux-vst3-presets cmake --build "$linux_build" --target orvik-vst3-presets
+presets="$linux_build/Orvik_artefacts/Release/VST3 Presets"
+
 artefacts="$build/plugin/Orvik_artefacts/Release"
 icon="$build/plugin/Orvik_artefacts/JuceLibraryCode/icon.ico"
 stage="$build/package/stage"
@@ -23,6 +32,13 @@ rm -rf "$build/package" && mkdir -p "$stage"
 
 log "staging the release files"
 cp -r "$artefacts/VST3/KOBU Orvik.vst3" "$stage/"
+mkdir "$stage/VST3 Presets"
+cp "$presets/"*.vstpreset "$stage/VST3 Presets/"
+# The uninstaller removes exactly these files from the preset folder.
+preset_deletes="$build/package/preset-deletes.nsh"
+for preset in "$stage/VST3 Presets/"*.vstpreset; do
+    printf 'Delete "${PRESETS}\\%s"\n' "$(basename "$preset")"
+done > "$preset_deletes"
 cp "$artefacts/CLAP/KOBU Orvik.clap" "$artefacts/Standalone/KOBU Orvik.exe" "$build/plugin/tools/render/orvik-render.exe" "$stage/"
 
 # Windows text: CRLF line ends.
@@ -67,7 +83,7 @@ zip_file="$root/out/KOBU-Orvik-$version-win64.zip"
 log "building the installer"
 rm -f "$setup"
 quietly installer makensis -V2 -WX -DVERSION="$version" -DSTAGE="$stage" -DICON="$icon" \
-    -DOUTFILE="$setup" "$root/tools/windows/installer.nsi"
+    -DOUTFILE="$setup" -DPRESET_DELETES="$preset_deletes" "$root/tools/windows/installer.nsi"
 
 log "building the zip archive"
 rm -f "$zip_file"
