@@ -57,6 +57,9 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    // The state as a preset file holds it: marked content="preset", without the project's quality, active slot
+    // and compare slot, so restoring it sets what the preset menu sets and nothing of the project.
+    void getPresetStateInformation (juce::MemoryBlock& destData);
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 

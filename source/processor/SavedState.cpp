@@ -9,6 +9,8 @@ namespace
     const juce::Identifier activeProperty { "active" };
     const juce::Identifier otherSlotType { "Other" };
     const juce::Identifier qualityProperty { "quality" };
+    const juce::Identifier contentProperty { "content" };
+    const juce::String presetContent { "preset" };
 
     // A state saved before the setting existed has none and reads as Standard; anything unknown does too,
     // with a note in the log, and the rest of the state restores as usual.
@@ -48,6 +50,20 @@ namespace
     }
 }
 
+void Orvik::getPresetStateInformation (juce::MemoryBlock& destData)
+{
+    juce::MemoryBlock whole;
+    getStateInformation (whole);
+    if (auto xml = parseStateBlock (whole.getData(), (int) whole.getSize()))
+    {
+        for (const auto* property : { "quality", "active" })
+            xml->removeAttribute (property);
+        xml->deleteAllChildElementsWithTagName (otherSlotType.toString());
+        xml->setAttribute (contentProperty, presetContent);
+        copyXmlToBinary (*xml, destData);
+    }
+}
+
 void Orvik::getStateInformation (juce::MemoryBlock& destData)
 {
     const juce::ScopedLock lock (stateLock);
@@ -81,6 +97,18 @@ void Orvik::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     auto tree = juce::ValueTree::fromXml (*xml);
+
+    // A preset file a host loads (the VST3 preset files carry content="preset") sets what the preset menu sets,
+    // the parameters and the preset's name, and leaves the project's quality and compare slots.
+    if (tree[contentProperty].toString() == presetContent)
+    {
+        currentPresetName = restoredPresetName (tree.getProperty (presetProperty, initPresetName).toString());
+        for (const auto& property : { contentProperty, qualityProperty, activeProperty })
+            tree.removeProperty (property, nullptr);
+        removeOtherSlotChildren (tree);
+        replaceParameterState (parameters, tree);
+        return;
+    }
 
     activeSlot = restoredActiveSlot (tree[activeProperty]);
     currentPresetName = restoredPresetName (tree.getProperty (presetProperty, initPresetName).toString());

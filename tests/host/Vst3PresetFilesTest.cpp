@@ -122,8 +122,8 @@ TEST (Vst3PresetFiles, OneFilePerMenuPresetNamedAfterItAndTheSameBytesOnEveryRun
 }
 
 // Each file, loaded as a host loads a VST3 preset into a freshly loaded instance of the built bundle, sets all 48
-// parameters and the preset name as the editor's preset menu sets them on a fresh processor; the state the
-// instance then gives its host is the file's component state, byte for byte.
+// parameters and the preset name as the editor's preset menu sets them on a fresh processor, and the instance
+// then saves the state the menu leaves.
 TEST (Vst3PresetFiles, EachFileLoadsIntoAHostedInstanceAsThePresetMenuSetsIt)
 {
     for (const auto& name : menuPresetNames())
@@ -161,7 +161,23 @@ TEST (Vst3PresetFiles, EachFileLoadsIntoAHostedInstanceAsThePresetMenuSetsIt)
         ASSERT_NE (expectedDocument, nullptr);
         EXPECT_EQ (hostedDocument->getStringAttribute ("preset"), name);
         EXPECT_EQ (hostedDocument->toString(), expectedDocument->toString());
-        EXPECT_TRUE (hosted_plugin::componentBlock (hostState) == vst3_preset_file::chunkData (file, "Comp"));
+
+        // The file holds a preset, not a project: loaded into a project in HQ with a compare slot filled, it sets
+        // the menu's parameters and name and leaves the quality and the slot.
+        const auto component = vst3_preset_file::chunkData (file, "Comp");
+        const auto fileDocument = juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
+        ASSERT_NE (fileDocument, nullptr);
+        EXPECT_EQ (fileDocument->getStringAttribute ("content"), "preset");
+        EXPECT_FALSE (fileDocument->hasAttribute ("quality"));
+        Orvik project;
+        project.setQuality (Quality::hq);
+        project.compareSlots[1] = juce::ValueTree ("SLOT");
+        project.setStateInformation (component.getData(), (int) component.getSize());
+        EXPECT_EQ (project.getQuality(), Quality::hq);
+        EXPECT_TRUE (project.compareSlots[1].hasType ("SLOT"));
+        EXPECT_EQ (project.currentPresetName, name);
+        for (int index = 0; index < ParameterIndex::count; ++index)
+            EXPECT_EQ (parameter (project, index).getValue(), parameter (reference, index).getValue()) << index;
     }
 }
 

@@ -22,14 +22,15 @@ namespace
                                               (juce::uint32) JucePlugin_PluginCode);
     }
 
-    // What the VST3 module's getState writes: the processor's block, then the wrapper's trailer with the host
-    // bypass off. The wrapper's controller keeps no state of its own.
+    // What the VST3 module's getState writes, as a preset: the processor's block marked as a preset's (so loading
+    // it leaves the project's quality and compare slots), then the wrapper's trailer with the host bypass off.
+    // The wrapper's controller keeps no state of its own.
     juce::MemoryBlock componentState (const juce::String& presetName)
     {
         Orvik processor;
         loadFactoryPreset (processor, presetName);
         juce::MemoryBlock state;
-        processor.getStateInformation (state);
+        processor.getPresetStateInformation (state);
         state.append (host_state::trailer (false).getData(), host_state::trailer (false).getSize());
         return state;
     }
