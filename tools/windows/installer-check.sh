@@ -78,9 +78,11 @@ check_installed() {
                 "$programs/ReadMe.txt" "$programs/License.txt" "$programs/Uninstall.exe" "$shortcut"; do
         [[ -f "$file" ]] || fail "$1: ${file#"$prefix/drive_c/"} is not installed"
     done
-    # "Init Preset" and the fifteen factory presets, each a VST3 preset file.
+    # "Init Preset" and the fifteen factory presets, each a VST3 preset file (beside the one a user shared there
+    # for the installation over the first, which is not the installer's).
     local preset count=0
     for preset in "$presets"/*.vstpreset; do
+        [[ "$(basename "$preset")" == Shared.vstpreset ]] && continue
         [[ -f "$preset" && "$(head -c 4 "$preset")" == VST3 ]] || fail "$1: ${preset#"$prefix/drive_c/"} is not a VST3 preset"
         count=$((count + 1))
     done
