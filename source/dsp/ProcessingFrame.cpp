@@ -246,7 +246,8 @@ void Orvik::applyQualityFade (float* outLeft, float* outRight, int count) noexce
         else
             gain = juce::jlimit (0.0f, 1.0f, gain + qualityFadeStep);
         outLeft[n] *= gain;
-        outRight[n] *= gain;
+        if (outRight != outLeft) // a host's single output channel is both
+            outRight[n] *= gain;
     }
     qualityFadeGain = gain;
 }
