@@ -35,31 +35,31 @@ namespace
 
     int lowestBit (juce::uint64 bits) noexcept { return __builtin_ctzll (bits); }
 
-    template <typename Module>
-    void processCrossfaded (Module& module, float amount, float& left, float& right) noexcept
+    // The ON x MIX crossfade of a module's wet signal into the chunk, sample by sample or over a run.
+    void crossfade (float amount, float& left, float& right, float wetL, float wetR) noexcept
     {
-        const auto out = module.process (left, right);
-        left = left + amount * (out.left - left);
-        right = right + amount * (out.right - right);
+        left = left + amount * (wetL - left);
+        right = right + amount * (wetR - right);
     }
 
-    // The two ways runModule runs a module, out of line, so a module that is off costs the chunk no scratch arrays.
-    template <typename Module>
-    [[gnu::noinline]] void processWholeChunk (Module& module, float amount, float* left, float* right, int count) noexcept
+    void crossfade (float amount, float* left, float* right, const float* wetL, const float* wetR, int count) noexcept
     {
-        float wetL[maxChunkSize];
-        float wetR[maxChunkSize];
-        module.process (left, right, wetL, wetR, count);
         for (int n = 0; n < count; ++n)
-        {
-            left[n] = left[n] + amount * (wetL[n] - left[n]);
-            right[n] = right[n] + amount * (wetR[n] - right[n]);
-        }
+            crossfade (amount, left[n], right[n], wetL[n], wetR[n]);
     }
 
-    template <typename Module, typename SetChoice>
-    [[gnu::noinline]] bool stepSampleBySample (Module& module, int moduleIndex, const ChunkValues& values, float* left, float* right,
-                                           int count, SetChoice& setChoice) noexcept
+    // The two ways runBehindCrossfade runs a module, out of line, so a module that is off costs the chunk no
+    // scratch arrays: runWhole (amount) once with the chunk's knobs set, or runOne (n, amount) for each sample
+    // whose amount is above 0, with that sample's knobs set.
+    template <typename RunWhole>
+    [[gnu::noinline]] void processWholeChunk (float amount, RunWhole& runWhole) noexcept
+    {
+        runWhole (amount);
+    }
+
+    template <typename Module, typename SetChoice, typename RunOne>
+    [[gnu::noinline]] bool stepSampleBySample (Module& module, int moduleIndex, const ChunkValues& values, int count,
+                                               SetChoice& setChoice, RunOne& runOne) noexcept
     {
         const int on = ParameterIndex::onSwitch (moduleIndex);
         const int mix = ParameterIndex::mix (moduleIndex);
@@ -75,7 +75,7 @@ namespace
                                              values.at (firstKnob + 2, n), values.at (firstKnob + 3, n) };
             setKnobs (module, knobs);
             setChoice();
-            processCrossfaded (module, amount, left[n], right[n]);
+            runOne (n, amount);
             called = true;
         }
         return called;
@@ -87,13 +87,12 @@ namespace
     // envelopes, random sequence) stands still. setChoice reads a module's choice parameter before each
     // call. Every module's process is defined in its header, so it compiles into these loops.
     // Returns true when the module was called for at least one sample.
-    template <typename Module, typename SetChoice>
-    bool runModule (Module& module, int moduleIndex, const ChunkValues& values, float* left, float* right, int count,
-                    SetChoice&& setChoice) noexcept
+    template <typename Module, typename SetChoice, typename RunWhole, typename RunOne>
+    bool runBehindCrossfade (Module& module, int moduleIndex, const ChunkValues& values, int count, SetChoice& setChoice,
+                             RunWhole&& runWhole, RunOne&& runOne) noexcept
     {
         const int on = ParameterIndex::onSwitch (moduleIndex);
         const int mix = ParameterIndex::mix (moduleIndex);
-        const int firstKnob = ParameterIndex::knob (moduleIndex, 0);
 
         if (values.allSteady (on, ParameterIndex::parametersPerModule))
         {
@@ -101,68 +100,57 @@ namespace
             if (! (amount > 0.0f))
                 return false;
 
-            setKnobs (module, values.steady + firstKnob);
+            setKnobs (module, values.steady + ParameterIndex::knob (moduleIndex, 0));
             setChoice();
-            processWholeChunk (module, amount, left, right, count);
+            processWholeChunk (amount, runWhole);
             return true;
         }
 
-        return stepSampleBySample (module, moduleIndex, values, left, right, count, setChoice);
+        return stepSampleBySample (module, moduleIndex, values, count, setChoice, runOne);
     }
 
-    // runModule for a module that runs oversampled: the frame crossfades the stage's delayed dry with its wet,
-    // and the dry delay runs whether or not the module does.
+    // A module at the host's rate, crossfaded with the chunk itself.
+    template <typename Module, typename SetChoice>
+    bool runModule (Module& module, int moduleIndex, const ChunkValues& values, float* left, float* right, int count,
+                    SetChoice&& setChoice) noexcept
+    {
+        return runBehindCrossfade (module, moduleIndex, values, count, setChoice,
+            [&] (float amount) {
+                float wetL[maxChunkSize];
+                float wetR[maxChunkSize];
+                module.process (left, right, wetL, wetR, count);
+                crossfade (amount, left, right, wetL, wetR, count);
+            },
+            [&] (int n, float amount) {
+                const auto out = module.process (left[n], right[n]);
+                crossfade (amount, left[n], right[n], out.left, out.right);
+            });
+    }
+
+    // A module that runs oversampled: the frame crossfades the stage's delayed dry with its wet, and the dry
+    // delay runs whether or not the module does.
     template <typename Module, typename SetChoice>
     bool runOversampledModule (Module& module, OversampledStage& stage, int moduleIndex, const ChunkValues& values,
                                float* left, float* right, int count, SetChoice&& setChoice) noexcept
     {
-        const int on = ParameterIndex::onSwitch (moduleIndex);
-        const int mix = ParameterIndex::mix (moduleIndex);
-        const int firstKnob = ParameterIndex::knob (moduleIndex, 0);
-
         float inL[maxChunkSize];
         float inR[maxChunkSize];
         std::copy (left, left + count, inL);
         std::copy (right, right + count, inR);
         stage.delayDry (left, right, count);
 
-        if (values.allSteady (on, ParameterIndex::parametersPerModule))
-        {
-            const float amount = values.steady[on] * values.steady[mix] * 0.01f;
-            if (! (amount > 0.0f))
-                return false;
-
-            setKnobs (module, values.steady + firstKnob);
-            setChoice();
-            float wetL[maxChunkSize];
-            float wetR[maxChunkSize];
-            stage.process (module, inL, inR, wetL, wetR, count);
-            for (int n = 0; n < count; ++n)
-            {
-                left[n] = left[n] + amount * (wetL[n] - left[n]);
-                right[n] = right[n] + amount * (wetR[n] - right[n]);
-            }
-            return true;
-        }
-
-        bool called = false;
-        for (int n = 0; n < count; ++n)
-        {
-            const float amount = values.at (on, n) * values.at (mix, n) * 0.01f;
-            if (! (amount > 0.0f))
-                continue;
-
-            const float knobs[moduleKnobs] { values.at (firstKnob, n), values.at (firstKnob + 1, n),
-                                             values.at (firstKnob + 2, n), values.at (firstKnob + 3, n) };
-            setKnobs (module, knobs);
-            setChoice();
-            float wetL, wetR;
-            stage.process (module, inL + n, inR + n, &wetL, &wetR, 1);
-            left[n] = left[n] + amount * (wetL - left[n]);
-            right[n] = right[n] + amount * (wetR - right[n]);
-            called = true;
-        }
-        return called;
+        return runBehindCrossfade (module, moduleIndex, values, count, setChoice,
+            [&] (float amount) {
+                float wetL[maxChunkSize];
+                float wetR[maxChunkSize];
+                stage.process (module, inL, inR, wetL, wetR, count);
+                crossfade (amount, left, right, wetL, wetR, count);
+            },
+            [&] (int n, float amount) {
+                float wetL, wetR;
+                stage.process (module, inL + n, inR + n, &wetL, &wetR, 1);
+                crossfade (amount, left[n], right[n], wetL, wetR);
+            });
     }
 
     // Clears a module's signal state when it ran in this block and a state of it became non-finite, or

@@ -48,6 +48,14 @@ const std::array<FactoryPreset, 15> factoryPresets { {
                           { "OUTPUT", -3.0f } } },
 } };
 
+juce::StringArray builtInPresetNames()
+{
+    juce::StringArray names { initPresetName };
+    for (const auto& preset : factoryPresets)
+        names.add (preset.name);
+    return names;
+}
+
 const FactoryPreset* findFactoryPreset (const juce::String& name)
 {
     for (const auto& preset : factoryPresets)

@@ -23,6 +23,9 @@ struct FactoryPreset
 
 extern const std::array<FactoryPreset, 15> factoryPresets;
 
+// "Init Preset" and the fifteen factory presets' names, in the preset menu's order.
+juce::StringArray builtInPresetNames();
+
 // The first factory preset with exactly this name (case-sensitive, whole text), or nullptr.
 const FactoryPreset* findFactoryPreset (const juce::String& name);
 

@@ -46,9 +46,7 @@ juce::File Panel::resolveUserPresetFile (const juce::String& name) const
 
 juce::StringArray Panel::getAllPresetNames() const
 {
-    juce::StringArray names { initPresetName };
-    for (const auto& factory : factoryPresets)
-        names.add (factory.name);
+    auto names = builtInPresetNames();
 
     // A ".kobuorvik" and a ".xml" file of one name are one preset.
     juce::StringArray userNames;

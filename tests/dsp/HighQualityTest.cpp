@@ -2,8 +2,6 @@
 #include "AllocationCounter.h"
 #include "ToneMeasurement.h"
 
-#include <cstring>
-
 using namespace orvik_test;
 
 namespace
@@ -346,19 +344,6 @@ TEST (HighQuality, RendersTheRecordedBitsOnEveryInstructionSet)
         setReal (processor, "SHAPER", 4.0f);
         processInBlocks (processor, rest, reference.blockSize);
 
-        juce::uint64 hash = 14695981039346656037ull; // FNV-1a over every output sample's bits
-        for (int channel = 0; channel < 2; ++channel)
-            for (int n = 0; n < buffer.getNumSamples(); ++n)
-            {
-                const float sample = buffer.getSample (channel, n);
-                juce::uint32 bits;
-                std::memcpy (&bits, &sample, sizeof (bits));
-                for (int byte = 0; byte < 4; ++byte)
-                {
-                    hash ^= (bits >> (8 * byte)) & 0xff;
-                    hash *= 1099511628211ull;
-                }
-            }
-        EXPECT_EQ (hash, reference.fingerprint) << reference.name;
+        EXPECT_EQ (fingerprintOf (buffer), reference.fingerprint) << reference.name;
     }
 }

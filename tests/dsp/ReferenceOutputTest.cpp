@@ -21,25 +21,6 @@ namespace
         juce::uint64 fingerprint;
     };
 
-    // FNV-1a over the bits of every output sample, left channel first.
-    juce::uint64 fingerprintOf (const juce::AudioBuffer<float>& buffer)
-    {
-        juce::uint64 hash = 14695981039346656037ull;
-        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-            for (int n = 0; n < buffer.getNumSamples(); ++n)
-            {
-                const float sample = buffer.getSample (channel, n);
-                juce::uint32 bits;
-                std::memcpy (&bits, &sample, sizeof (bits));
-                for (int byte = 0; byte < 4; ++byte)
-                {
-                    hash ^= (bits >> (8 * byte)) & 0xff;
-                    hash *= 1099511628211ull;
-                }
-            }
-        return hash;
-    }
-
     juce::uint64 render (const ReferenceRender& render)
     {
         Orvik processor;

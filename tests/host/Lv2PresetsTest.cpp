@@ -13,14 +13,6 @@ using namespace orvik_test;
 
 namespace
 {
-    juce::StringArray menuPresetNames()
-    {
-        juce::StringArray names { initPresetName };
-        for (const auto& preset : factoryPresets)
-            names.add (preset.name);
-        return names;
-    }
-
     juce::StringArray programNames (juce::AudioPluginInstance& instance)
     {
         juce::StringArray names;
@@ -59,7 +51,7 @@ TEST (Lv2Presets, TheHostListsInitPresetAndTheFifteenFactoryPresets)
 
     // The host lists them in an order of its own: compare them as sets.
     auto listed = programNames (*instance);
-    auto expected = menuPresetNames();
+    auto expected = builtInPresetNames();
     listed.sort (false);
     expected.sort (false);
     EXPECT_EQ (listed, expected);
@@ -75,7 +67,7 @@ TEST (Lv2Presets, EachPresetSetsWhatThePresetMenuSets)
     instance->prepareToPlay (48000.0, 64);
     const auto programs = programNames (*instance);
 
-    auto sequence = menuPresetNames();
+    auto sequence = builtInPresetNames();
     sequence.add (initPresetName);
 
     for (const auto& name : sequence)

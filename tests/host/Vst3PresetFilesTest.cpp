@@ -13,14 +13,6 @@ using namespace orvik_test;
 
 namespace
 {
-    juce::StringArray menuPresetNames()
-    {
-        juce::StringArray names { initPresetName };
-        for (const auto& preset : factoryPresets)
-            names.add (preset.name);
-        return names;
-    }
-
     // "05: Glass Halo" is kept in "05 Glass Halo.vstpreset": a colon is not allowed in a Windows file name.
     juce::String expectedFileName (const juce::String& presetName)
     {
@@ -85,13 +77,13 @@ namespace
 TEST (Vst3PresetFiles, OneFilePerMenuPresetNamedAfterItAndTheSameBytesOnEveryRun)
 {
     juce::StringArray expected;
-    for (const auto& name : menuPresetNames())
+    for (const auto& name : builtInPresetNames())
         expected.add (expectedFileName (name));
     expected.sort (false);
     ASSERT_EQ (expected.size(), 16);
     EXPECT_EQ (presetFileNames (presetFolder()), expected);
 
-    for (const auto& name : menuPresetNames())
+    for (const auto& name : builtInPresetNames())
     {
         SCOPED_TRACE (name);
         const auto file = readFile (presetFolder().getChildFile (expectedFileName (name)));
@@ -126,7 +118,7 @@ TEST (Vst3PresetFiles, OneFilePerMenuPresetNamedAfterItAndTheSameBytesOnEveryRun
 // then saves the state the menu leaves.
 TEST (Vst3PresetFiles, EachFileLoadsIntoAHostedInstanceAsThePresetMenuSetsIt)
 {
-    for (const auto& name : menuPresetNames())
+    for (const auto& name : builtInPresetNames())
     {
         SCOPED_TRACE (name);
         const auto file = readFile (presetFolder().getChildFile (expectedFileName (name)));

@@ -2,6 +2,7 @@
 
 #include "processor/Orvik.h"
 #include <gtest/gtest.h>
+#include <cstring>
 
 // Helpers shared by the in-process tests: set parameters in their own units and run blocks.
 namespace orvik_test
@@ -41,6 +42,25 @@ namespace orvik_test
             buffer.setSample (1, n, 0.4f * static_cast<float> (std::sin (2.0 * juce::MathConstants<double>::pi * 331.0 * t)) - 0.3f * burst);
         }
         return buffer;
+    }
+
+    // FNV-1a over the bits of every output sample, left channel first: a render's fingerprint.
+    inline juce::uint64 fingerprintOf (const juce::AudioBuffer<float>& buffer)
+    {
+        juce::uint64 hash = 14695981039346656037ull;
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            for (int n = 0; n < buffer.getNumSamples(); ++n)
+            {
+                const float sample = buffer.getSample (channel, n);
+                juce::uint32 bits;
+                std::memcpy (&bits, &sample, sizeof (bits));
+                for (int byte = 0; byte < 4; ++byte)
+                {
+                    hash ^= (bits >> (8 * byte)) & 0xff;
+                    hash *= 1099511628211ull;
+                }
+            }
+        return hash;
     }
 
     // Renders a tenth of a second with every setting as it stands and checks that no sample is NaN or infinite.

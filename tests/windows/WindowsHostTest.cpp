@@ -175,7 +175,7 @@ namespace
 
         int number = 0;
         int identical = 0;
-        for (const auto& name : presetNames())
+        for (const auto& name : builtInPresetNames())
         {
             Orvik model;
             applyFactoryPreset (model, findFactoryPreset (name));

@@ -339,12 +339,8 @@ namespace
 
 std::vector<Lv2Preset> makeLv2Presets()
 {
-    juce::StringArray names { initPresetName };
-    for (const auto& preset : factoryPresets)
-        names.add (preset.name);
-
     std::vector<Lv2Preset> presets;
-    for (const auto& name : names)
+    for (const auto& name : builtInPresetNames())
     {
         // A fresh processor, the preset loaded as the editor's preset menu loads it, and its values as the ports
         // give them.

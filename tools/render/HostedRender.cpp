@@ -110,18 +110,10 @@ juce::MemoryBlock unwrapStateFromVst3Host (const juce::MemoryBlock& hostState)
     return pluginState;
 }
 
-juce::StringArray presetNames()
-{
-    juce::StringArray names { initPresetName };
-    for (const auto& preset : factoryPresets)
-        names.add (preset.name);
-    return names;
-}
-
 juce::String resolvePresetName (const juce::String& requested)
 {
     const auto wanted = requested.trim();
-    for (const auto& name : presetNames())
+    for (const auto& name : builtInPresetNames())
     {
         const auto withoutNumber = name.fromFirstOccurrenceOf (": ", false, false);
         if (wanted.equalsIgnoreCase (name) || (withoutNumber.isNotEmpty() && wanted.equalsIgnoreCase (withoutNumber)))

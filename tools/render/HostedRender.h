@@ -25,7 +25,6 @@ bool applySetting (Orvik& model, const RenderSetting& setting, juce::String& err
 // "05: Glass Halo", "glass halo" or "Init Preset" (any case) to the exact preset name, or empty.
 juce::String resolvePresetName (const juce::String& requested);
 
-juce::StringArray presetNames();
 juce::String describeParameters (Orvik& model);
 
 struct RenderResult

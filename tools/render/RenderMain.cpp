@@ -74,7 +74,7 @@ namespace
 
         std::printf ("%-24s %s\n", "preset", "rendered");
         int number = 0;
-        for (const auto& name : presetNames())
+        for (const auto& name : builtInPresetNames())
         {
             Orvik model;
             applyFactoryPreset (model, findFactoryPreset (name));
@@ -106,7 +106,7 @@ namespace
         }
         if (options.listPresets)
         {
-            for (const auto& name : presetNames())
+            for (const auto& name : builtInPresetNames())
                 std::printf ("%s\n", name.toRawUTF8());
             return 0;
         }

@@ -34,14 +34,6 @@ namespace
         state.append (host_state::trailer (false).getData(), host_state::trailer (false).getSize());
         return state;
     }
-
-    juce::StringArray presetNames()
-    {
-        juce::StringArray names { initPresetName };
-        for (const auto& preset : factoryPresets)
-            names.add (preset.name);
-        return names;
-    }
 }
 
 int main (int argc, char** argv)
@@ -63,7 +55,7 @@ int main (int argc, char** argv)
     for (const auto& stale : folder.findChildFiles (juce::File::findFiles, false, "*.vstpreset"))
         stale.deleteFile();
 
-    for (const auto& name : presetNames())
+    for (const auto& name : builtInPresetNames())
     {
         const auto file = folder.getChildFile (juce::File::createLegalFileName (name) + ".vstpreset");
         const auto bytes = vst3_preset_file::make (componentClassId(), componentState (name), {},
