@@ -12,7 +12,8 @@ build="${ORVIK_BUILD_DIR:-$root/build}"
 [[ "$job" == demo || "$job" == test || "$job" == packages ]] || { echo "usage: $0 [demo|test|packages]" >&2; exit 2; }
 
 bash "$root/tools/ensure-packages.sh" build-essential cmake ninja-build pkg-config ccache juce-modules-source \
-    libjack-jackd2-dev libgtest-dev libbenchmark-dev xvfb xauth openbox x11-utils xsettingsd xdotool fonts-dejavu-core sordi lv2-dev liblilv-dev
+    libjack-jackd2-dev libgtest-dev libbenchmark-dev xvfb xauth openbox x11-utils xsettingsd xdotool fonts-dejavu-core sordi lv2-dev liblilv-dev \
+    python3-matplotlib tidy
 [[ "$job" != packages ]] || exit 0
 
 export CCACHE_BASEDIR="$root"
