@@ -142,6 +142,18 @@ void Panel::backgroundMenuChosen (int result)
         // The setting lives in the project's state, which the host saves only when it knows that changed.
         owner.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
     }
+
+    if (choice.userGuide)
+        showUserGuide();
+}
+
+void Panel::showUserGuide()
+{
+    const auto guide = findUserGuide (userGuideLocations);
+    if (guide.existsAsFile())
+        userGuideOpener (guide);
+    else
+        userGuideMessageBox (userGuideNotFoundMessage (userGuideLocations));
 }
 
 void Panel::applyZoom (int percent)

@@ -8,6 +8,7 @@
 
 #include "editor/Oscilloscope.h"
 #include "editor/PanelLookAndFeel.h"
+#include "editor/UserGuide.h"
 #include "presets/PresetLibrary.h"
 #include "processor/Orvik.h"
 
@@ -88,11 +89,13 @@ public:
 
     // A right-click on the panel's background opens the menu of editor/PanelMenu.h. Its zooms (for hosts that
     // pass no scale) apply at once, are remembered for the user beside the preset library and apply to every
-    // editor opened after it; its quality settings go to the processor, and so into the project's state.
+    // editor opened after it; its quality settings go to the processor, and so into the project's state; its
+    // "User Guide…" opens the first guide found in userGuideLocations, or says where it looked.
     int getZoomPercent() const { return zoomPercent; }
     juce::PopupMenu createBackgroundMenu() const;
     void showBackgroundMenu();
     void backgroundMenuChosen (int result);
+    void showUserGuide();
 
     // What the panel would show now: parameter values, readout, preset name and scope trace.
     PanelFrame captureFrame() const;
@@ -157,6 +160,12 @@ public:
     std::function<void (std::function<void (int, const juce::String&)>)> savePresetDialogLauncher { launchSavePresetDialog };
 
     std::function<void (juce::PopupMenu, std::function<void (int)>)> backgroundMenuLauncher { presetMenuLauncher };
+
+    // Where the user guide is looked for, how it opens and how its absence is told, so a test can give other
+    // folders and see what would open without a browser or a window.
+    juce::Array<juce::File> userGuideLocations = installedUserGuideLocations();
+    std::function<void (const juce::File&)> userGuideOpener { openUserGuideInBrowser };
+    std::function<void (const juce::String&)> userGuideMessageBox { showUserGuideMessage };
 
     std::function<void (juce::FileChooser&, int, std::function<void (const juce::File&)>)> fileChooserLauncher {
         [] (juce::FileChooser& chooser, int chooserFlags, std::function<void (const juce::File&)> completion)

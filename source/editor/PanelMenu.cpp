@@ -19,6 +19,9 @@ namespace panelMenu
             const auto item = static_cast<Quality> (index);
             menu.addItem (firstQualityItem + index, qualityName (item), true, item == quality);
         }
+
+        menu.addSeparator();
+        menu.addItem (userGuideItem, juce::String (juce::CharPointer_UTF8 ("User Guide\xe2\x80\xa6")));
         return menu;
     }
 
@@ -29,6 +32,8 @@ namespace panelMenu
             choice.zoomPercent = editorSettings::zoomPercents[(size_t) itemId - 1];
         else if (itemId >= firstQualityItem && itemId < firstQualityItem + qualityCount)
             choice.quality = static_cast<Quality> (itemId - firstQualityItem);
+        else if (itemId == userGuideItem)
+            choice.userGuide = true;
         return choice;
     }
 }

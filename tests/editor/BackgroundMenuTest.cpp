@@ -10,10 +10,12 @@
 #include "processor/Orvik.h"
 #include "presets/PresetDocument.h"
 
-// The menu a right-click on the panel's background opens: the zoom, for hosts that pass no scale of their own, and
-// the quality setting.
+// The menu a right-click on the panel's background opens: the zoom, for hosts that pass no scale of their own,
+// the quality setting and the user guide.
 namespace
 {
+    const juce::String userGuideItemText (juce::CharPointer_UTF8 ("User Guide\xe2\x80\xa6"));
+
     class Zoom : public ::testing::Test
     {
     protected:
@@ -121,9 +123,10 @@ TEST_F (Zoom, ARightClickOnTheBackgroundAloneOpensTheMenu)
     }
 
     ASSERT_TRUE (shownMenu.has_value());
-    EXPECT_EQ (menuTexts(), juce::StringArray ({ "Zoom 100 % (ticked)", "Zoom 125 %", "Zoom 150 %", "Zoom 175 %",
-                                                 "Zoom 200 %", "Zoom 250 %", "Zoom 300 %",
-                                                 "----", "Standard (ticked)", "HQ", "HQ when rendering" }));
+    juce::StringArray expected { "Zoom 100 % (ticked)", "Zoom 125 %", "Zoom 150 %", "Zoom 175 %", "Zoom 200 %", "Zoom 250 %",
+                                 "Zoom 300 %", "----", "Standard (ticked)", "HQ", "HQ when rendering", "----" };
+    expected.add (userGuideItemText);
+    EXPECT_EQ (menuTexts(), expected);
 }
 
 TEST_F (Zoom, AChoiceResizesTheEditorAndOpensTheNextAtIt)
@@ -223,11 +226,11 @@ TEST_F (BackgroundMenu, ListsTheQualitySettingsAfterTheZoomsWithThePresentOneTic
         ASSERT_TRUE (shownMenu.has_value());
 
         const auto texts = menuTexts();
-        ASSERT_EQ (texts.size(), (int) editorSettings::zoomPercents.size() + 4);
+        ASSERT_EQ (texts.size(), (int) editorSettings::zoomPercents.size() + 6);
         EXPECT_EQ (texts[0], "Zoom 100 % (ticked)");
         EXPECT_EQ (texts[(int) editorSettings::zoomPercents.size()], "----");
         juce::StringArray qualityItems;
-        qualityItems.addArray (texts, (int) editorSettings::zoomPercents.size() + 1);
+        qualityItems.addArray (texts, (int) editorSettings::zoomPercents.size() + 1, 3);
         EXPECT_EQ (qualityItems, c.items);
     }
 }
@@ -294,4 +297,42 @@ TEST_F (BackgroundMenu, ChoosingAQualitySetsTheProcessorsAndLeavesTheZoom)
     EXPECT_EQ (processor.getQuality(), Quality::hq);
     EXPECT_FALSE (settingsFile.loadFileAsString().containsIgnoreCase ("quality"));
     EXPECT_FALSE (settingsFile.loadFileAsString().containsIgnoreCase ("hq"));
+}
+
+TEST_F (BackgroundMenu, UserGuideOpensTheFirstGuideFoundOrSaysWhereItLooked)
+{
+    auto panel = openEditor();
+    juce::Array<juce::File> opened;
+    juce::StringArray messages;
+    panel->userGuideOpener = [&] (const juce::File& guide) { opened.add (guide); };
+    panel->userGuideMessageBox = [&] (const juce::String& text) { messages.add (text); };
+    const auto packaged = root.getChildFile ("package/guide/index.html");
+    const auto fromSource = root.getChildFile ("home/guide/index.html");
+    panel->userGuideLocations = { packaged, fromSource };
+
+    pressAt (*panel, { 520, 420 }, rightButton);
+    ASSERT_TRUE (menuCompletion != nullptr);
+    const int id = itemId (userGuideItemText);
+    ASSERT_NE (id, 0);
+
+    // None installed: the message names both places, and nothing opens.
+    menuCompletion (id);
+    EXPECT_TRUE (opened.isEmpty());
+    ASSERT_EQ (messages.size(), 1);
+    EXPECT_TRUE (messages[0].contains (packaged.getFullPathName())) << messages[0];
+    EXPECT_TRUE (messages[0].contains (fromSource.getFullPathName())) << messages[0];
+
+    // Installed from source: that page opens, and nothing is said.
+    ASSERT_TRUE (fromSource.create());
+    menuCompletion (id);
+    EXPECT_EQ (opened, juce::Array<juce::File> { fromSource });
+    EXPECT_EQ (messages.size(), 1);
+
+    // The guide leaves the zoom and the quality as they are, and no other item opens it.
+    EXPECT_EQ (panel->getZoomPercent(), 100);
+    EXPECT_EQ (processor.getQuality(), Quality::standard);
+    for (const auto& other : { "Zoom 150 %", "HQ" })
+        panel->backgroundMenuChosen (itemId (other));
+    EXPECT_EQ (opened.size(), 1);
+    EXPECT_EQ (messages.size(), 1);
 }
