@@ -1,6 +1,7 @@
 #include "editor/Panel.h"
 #include "editor/PanelLookAndFeel.h"
 #include "editor/PanelPalette.h"
+#include "editor/UserGuide.h"
 #include "presets/PresetLibrary.h"
 #include "ActiveWindow.h"
 #include "Artefacts.h"
@@ -191,6 +192,19 @@ TEST_F (LookScreenshots, PresetMessageBoxWithItsWarningIconInside)
     EXPECT_GE (icon.getWidth(), 30);
     EXPECT_GE (icon.getHeight(), 25);
     EXPECT_TRUE (image.getBounds().reduced (4).contains (icon)) << icon.toString() << " in " << image.getBounds().toString();
+}
+
+TEST_F (LookScreenshots, UserGuideNotFoundBox)
+{
+    showUserGuideMessage (userGuideNotFoundMessage (installedUserGuideLocations()));
+    auto* box = dynamic_cast<juce::AlertWindow*> (waitForModalWindow());
+    ASSERT_NE (box, nullptr);
+    const auto image = picture (*box, "look_user_guide_not_found.png");
+
+    EXPECT_TRUE (usesPanelLook (*box));
+    EXPECT_EQ (box->getName(), "ORVIK user guide");
+    EXPECT_EQ (buttonTextsLeftToRight (*box), juce::StringArray { "OK" });
+    EXPECT_EQ (dominantColour (image), palette::panel);
 }
 
 TEST_F (LookScreenshots, SavePresetDialogWithATypedName)
