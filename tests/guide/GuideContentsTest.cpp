@@ -32,7 +32,7 @@ namespace
     {
         static const std::regex rowPattern (
             R"re(<tr id="control-[^"]*" data-parameter="([^"]*)"><th scope="row" class="name">([^<]*)</th>)re"
-            R"re(<td class="range">([^<]*)</td><td class="unit">[^<]*</td><td class="default">([^<]*)</td>)re");
+            R"re(<td class="range[^"]*">([^<]*)</td><td class="unit">[^<]*</td><td class="default">([^<]*)</td>)re");
         std::map<juce::String, Row> rows;
         const std::string text = page.toStdString();
         for (std::sregex_iterator match (text.begin(), text.end(), rowPattern), end; match != end; ++match)

@@ -70,6 +70,7 @@ table { border-collapse: collapse; width: 100%; margin: 0.6rem 0 1rem; font-size
 th, td { text-align: left; vertical-align: top; padding: 0.4rem 0.6rem; border-bottom: 1px solid var(--line); }
 thead th { background: #ece5db; font-size: 0.85rem; text-transform: uppercase; letter-spacing: 0.04em; }
 td.range, td.default { white-space: nowrap; }
+td.range.choices { white-space: normal; min-width: 9rem; }
 code, kbd, pre { font-family: "DejaVu Sans Mono", Consolas, monospace; font-size: 0.9em; }
 pre { background: #ece5db; padding: 0.7rem 0.9rem; border-radius: 6px; overflow-x: auto; }
 footer { color: var(--soft); font-size: 0.85rem; padding: 1rem 1.25rem 2rem; border-top: 1px solid var(--line); }
@@ -153,7 +154,8 @@ def control_table(parameters, words):
         rows.append(
             f'<tr id="control-{slug(parameter["id"])}" data-parameter="{e(parameter["id"])}">'
             f'<th scope="row" class="name">{e(parameter["name"])}</th>'
-            f'<td class="range">{e(shown_range)}</td><td class="unit">{e(unit)}</td>'
+            f'<td class="{"range choices" if parameter["kind"] == "choice" else "range"}">{e(shown_range)}</td>'
+            f'<td class="unit">{e(unit)}</td>'
             f'<td class="default">{e(shown_default)}</td><td>{e(description)}</td></tr>')
     return ('<div class="table-scroll wide"><table>\n'
             '<thead><tr><th scope="col">Control</th><th scope="col">Range</th><th scope="col">Unit</th>'
