@@ -2,7 +2,8 @@
 # CI check of the Debian package (as root): builds it with tools/package-deb.sh, runs lintian on it (any
 # error fails, and so does a binary lintian finds unhardened), installs it with apt, renders the demo loop
 # through the installed VST3 with orvik-render and checks that the build tree's VST3, the one the tests checked,
-# renders the same samples, finds the sixteen VST3 preset files in /usr/share/vst3/presets as the tested build wrote them, finds the installed LV2 with lv2ls, has qtractor's scanner load the installed CLAP
+# renders the same samples, finds the sixteen VST3 preset files in /usr/share/vst3/presets as the tested build wrote them, finds
+# the user guide in /usr/share/doc/kobu-orvik/guide as the tested build made it, with every picture its page shows, finds the installed LV2 with lv2ls, has qtractor's scanner load the installed CLAP
 # (all with HOME at an empty folder, so nothing of the user's is used), removes it and checks that no file it installed is left. The package, and whatever apt installed with it,
 # is removed again whatever happens. Step output goes to out/package-check.log; prints one summary line.
 set -uo pipefail
@@ -155,6 +156,23 @@ diff -r "$installed_presets" "$tested_presets" >>"$log" 2>&1 ||
     fail "the installed VST3 preset files differ from the tested build's $tested_presets"
 summary+=("16 VST3 preset files in $installed_presets, the tested build's")
 
+# The user guide, where the editor looks for it: the tested build's page and pictures, and every picture the page
+# shows among them.
+installed_guide="/usr/share/doc/$name/guide"
+[[ -s "$installed_guide/index.html" ]] || fail "no $installed_guide/index.html"
+picture_count=$(find "$installed_guide/pictures" -maxdepth 1 -type f -name '*.png' 2>/dev/null | wc -l)
+((picture_count > 0)) || fail "no pictures in $installed_guide/pictures"
+diff -r "$installed_guide" "${ORVIK_BUILD_DIR:-$root/build}/guide" >>"$log" 2>&1 ||
+    fail "the installed user guide differs from the tested build's"
+shown=0
+while IFS= read -r picture; do
+    [[ -f "$installed_guide/$picture" ]] || fail "the installed guide shows $picture, which is not installed"
+    shown=$((shown + 1))
+done < <(grep -oE 'src="[^"]+"' "$installed_guide/index.html" | sed -E 's/^src="(.*)"$/\1/')
+((shown > 0)) || fail "the installed guide's page shows no picture"
+[[ -f "/usr/share/doc-base/$name.$name-guide" ]] || fail "the user guide is not registered with doc-base"
+summary+=("the user guide in $installed_guide, the tested build's: index.html and $picture_count pictures, $(du -sk "$installed_guide" | cut -f1) KiB")
+
 step "find the installed LV2" env HOME="$work/home" LV2_PATH=/usr/lib/lv2 lv2ls || fail "lv2ls failed"
 grep -qxF "$lv2_uri" <(sed -n '/^=== find the installed LV2$/,/^===/p' "$log") ||
     fail "lv2ls does not list $lv2_uri from /usr/lib/lv2"
@@ -170,6 +188,7 @@ summary+=("qtractor's scanner loads $clap_module")
 
 step "remove" env DEBIAN_FRONTEND=noninteractive apt-get remove -y "$name" || fail "apt-get could not remove the package"
 is_present && fail "$name is still known to dpkg after apt-get remove"
+[[ ! -e "$installed_guide" ]] || fail "$installed_guide is left after removal"
 
 left=()
 while IFS= read -r path; do

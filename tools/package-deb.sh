@@ -2,8 +2,9 @@
 # Builds the Debian package out/kobu-orvik_<version>_amd64.deb, building only the targets it ships: the VST3
 # and LV2 bundles into /usr/lib/vst3 and /usr/lib/lv2, the VST3 preset files into /usr/share/vst3/presets, and the Standalone as /usr/bin/kobu-orvik (with its menu
 # entry and icon), from a Release tree without JUCE's plug-in hosting (build-package/, or
-# $ORVIK_PACKAGE_BUILD_DIR); and orvik-render, which hosts the VST3, from the Release tree the tests use (build/,
-# or $ORVIK_BUILD_DIR). The version is the project() VERSION of CMakeLists.txt. Prints the package's path last.
+# $ORVIK_PACKAGE_BUILD_DIR); and orvik-render, which hosts the VST3, and the user guide (index.html and its
+# pictures, registered with doc-base) into /usr/share/doc/kobu-orvik/guide, from the Release tree the tests use
+# (build/, or $ORVIK_BUILD_DIR). The version is the project() VERSION of CMakeLists.txt. Prints the package's path last.
 #   tools/package-deb.sh                build the package
 #   tools/package-deb.sh --print-path   only print the path the package is written to
 set -euo pipefail
@@ -25,7 +26,7 @@ if [[ "${1:-}" == "--print-path" ]]; then
 fi
 
 bash "$root/tools/ensure-packages.sh" build-essential cmake ninja-build pkg-config ccache juce-modules-source \
-    libjack-jackd2-dev libgtest-dev libbenchmark-dev fonts-dejavu-core dpkg-dev binutils
+    libjack-jackd2-dev libgtest-dev libbenchmark-dev fonts-dejavu-core dpkg-dev binutils python3-matplotlib
 
 changelog_version="$(dpkg-parsechangelog -l "$packaging/changelog" -S Version)"
 if [[ "$changelog_version" != "$version" ]]; then
@@ -41,11 +42,17 @@ export CCACHE_BASEDIR="$root"
 # into from HOME when the tree is configured: a private one keeps this build out of the user's ~/.vst3 and ~/.lv2.
 mkdir -p "$plugin_build/home"
 HOME="$plugin_build/home" cmake -S "$root" -B "$plugin_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DORVIK_PLUGIN_HOSTING=OFF -DORVIK_TESTS=OFF -DORVIK_BENCHMARKS=OFF >/dev/null
+    -DORVIK_PLUGIN_HOSTING=OFF -DORVIK_TESTS=OFF -DORVIK_BENCHMARKS=OFF -DORVIK_GUIDE=OFF >/dev/null
 cmake --build "$plugin_build" --target Orvik_VST3 orvik-vst3-presets Orvik_LV2 Orvik_CLAP Orvik_Standalone
 # orvik-render is a host by design: it renders through the installed VST3 as a DAW would.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target orvik-render
+# The guide is made in the tree the tests run on; they check its tables, pictures, links and HTML there.
+cmake --build "$build" --target orvik-render orvik-guide
+guide="$build/guide"
+[[ -f "$guide/index.html" ]] || { echo "package-deb: the build wrote no $guide/index.html" >&2; exit 1; }
+unexpected="$(find "$guide" -mindepth 1 ! -path "$guide/index.html" ! -path "$guide/pictures" \
+                   ! -path "$guide/pictures/*.png" -printf '%P ')"
+[[ -z "$unexpected" ]] || { echo "package-deb: $guide holds more than index.html and pictures: $unexpected" >&2; exit 1; }
 
 artefacts="$plugin_build/Orvik_artefacts/Release"
 stage="$root/out/deb-root"
@@ -56,7 +63,7 @@ rm -rf "$stage"
 vst3_presets="$stage/usr/share/vst3/presets/KOBU Audio/KOBU Orvik"
 mkdir -p "$stage/DEBIAN" "$stage/usr/bin" "$stage/usr/lib/vst3" "$stage/usr/lib/lv2" "$stage/usr/lib/clap" "$doc" \
          "$stage/usr/share/applications" "$stage/usr/share/icons/hicolor/256x256/apps" "$stage/usr/share/man/man1" \
-         "$vst3_presets"
+         "$vst3_presets" "$stage/usr/share/doc-base"
 
 cp -R "$artefacts/VST3/KOBU Orvik.vst3" "$stage/usr/lib/vst3/"
 cp -R "$artefacts/LV2/KOBU Orvik.lv2" "$stage/usr/lib/lv2/"
@@ -69,6 +76,9 @@ cp "$packaging/kobu-orvik.desktop" "$stage/usr/share/applications/"
 cp "$root/resources/desktop/kobu-orvik.png" "$stage/usr/share/icons/hicolor/256x256/apps/"
 cp "$packaging/copyright" "$doc/"
 gzip -9n <"$packaging/changelog" >"$doc/changelog.gz"
+# The user guide stays uncompressed, so a browser opens it and its pictures as they are.
+cp -R "$guide" "$doc/guide"
+cp "$packaging/kobu-orvik.doc-base" "$stage/usr/share/doc-base/$name.$name-guide"
 for page in kobu-orvik.1 orvik-render.1; do
     gzip -9n <"$packaging/$page" >"$stage/usr/share/man/man1/$page.gz"
 done
