@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the Windows release under 64-bit Wine, in a fresh 64-bit prefix of its own: a silent installation, the
-# installed VST3 loaded by the Windows test host, its factory presets in the all-users VST3 preset folder, the
-# installed orvik-render.exe and Standalone, an installation over the first, the uninstaller (the user's presets and settings stay) and the portable zip archive. Every program
-# it runs is 64-bit, the installer too. Prints one line per passed step.
+# installed VST3 loaded by the Windows test host, its factory presets in the all-users VST3 preset folder, the user
+# guide and its Start-menu entry, the installed orvik-render.exe and Standalone, an installation over the first, the
+# uninstaller (the user's presets and settings stay) and the portable zip archive. Every program it runs is 64-bit,
+# the installer too. Prints one line per passed step.
 # Usage: installer-check.sh <setup.exe> <zip> <host test exe> <input WAV> <Linux reference folder> <pictures folder> <artefact folder>
 # The prefix is $ORVIK_INSTALLER_PREFIX or <artefact folder>/wine-prefix.
 set -euo pipefail
@@ -62,6 +63,10 @@ bundle="$prefix/drive_c/Program Files/Common Files/VST3/KOBU Orvik.vst3"
 clap="$prefix/drive_c/Program Files/Common Files/CLAP/KOBU Orvik.clap"
 module_windows='C:\Program Files\Common Files\VST3\KOBU Orvik.vst3\Contents\x86_64-win\KOBU Orvik.vst3'
 shortcut="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/KOBU Orvik.lnk"
+# The editor opens the guide at the uninstall entry's InstallLocation + "\User Guide\index.html".
+guide="$programs/User Guide"
+guide_windows='C:\Program Files\KOBU\Orvik\User Guide\index.html'
+guide_shortcut="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/KOBU Orvik User Guide.lnk"
 preset_root="$prefix/drive_c/ProgramData/VST3 Presets"
 presets="$preset_root/KOBU Audio/KOBU Orvik"
 
@@ -71,13 +76,27 @@ install_silently() {
     ((status == 0)) || fail "$1: the silent installation ended with code $status"
 }
 
+# Each file of a folder with its checksum, by path inside the folder.
+folder_sums() { (cd "$1" && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum); }
+
 # The files in the 64-bit folders and the uninstall entry in the 64-bit registry view.
 check_installed() {
     local file
     for file in "$bundle/Contents/x86_64-win/KOBU Orvik.vst3" "$clap" "$programs/KOBU Orvik.exe" "$programs/orvik-render.exe" \
-                "$programs/ReadMe.txt" "$programs/License.txt" "$programs/Uninstall.exe" "$shortcut"; do
+                "$programs/ReadMe.txt" "$programs/License.txt" "$programs/Uninstall.exe" "$shortcut" \
+                "$guide/index.html" "$guide_shortcut"; do
         [[ -f "$file" ]] || fail "$1: ${file#"$prefix/drive_c/"} is not installed"
     done
+    # The guide's page with every picture it shows, and a Start-menu entry that opens that page (a shell link keeps
+    # its target's path, in UTF-16 or in the ANSI code page).
+    local picture shown=0
+    while IFS= read -r picture; do
+        [[ -f "$guide/$picture" ]] || fail "$1: the installed guide shows $picture, which is not installed"
+        shown=$((shown + 1))
+    done < <(grep -oE 'src="[^"]+"' "$guide/index.html" | sed -E 's/^src="(.*)"$/\1/')
+    ((shown > 0)) || fail "$1: the installed guide's page shows no picture"
+    tr -d '\0' < "$guide_shortcut" | grep -qaiF "$guide_windows" ||
+        fail "$1: the shortcut \"KOBU Orvik User Guide\" does not open $guide_windows"
     # "Init Preset" and the fifteen factory presets, each a VST3 preset file (beside the one a user shared there
     # for the installation over the first, which is not the installer's).
     local preset count=0
@@ -99,6 +118,8 @@ check_installed() {
     [[ "$(value Publisher)" == "KOBU Audio" ]] || fail "$1: Publisher is '$(value Publisher)'"
     [[ "$(value UninstallString)" == '"C:\Program Files\KOBU\Orvik\Uninstall.exe"' ]] ||
         fail "$1: UninstallString is '$(value UninstallString)'"
+    [[ "$(value InstallLocation)\User Guide\index.html" == "$guide_windows" ]] ||
+        fail "$1: InstallLocation is '$(value InstallLocation)', where the editor finds no guide"
     # At least the module's size, in KB.
     local size module_kb
     size="$(value EstimatedSize)"
@@ -114,6 +135,7 @@ mkdir -p "$(dirname "$stale")" && touch "$stale"
 install_silently "first installation"
 check_installed "first installation"
 [[ ! -e "$stale" ]] || fail "first installation: a stale file in a bundle copied by hand is left"
+guide_sums="$(folder_sums "$guide")"
 passed "silent installation"
 
 # The plug-in keeps the user's presets and editor settings in %APPDATA%\KOBU Audio\ORVIK, and exports presets to
@@ -180,6 +202,7 @@ install_silently "installation over the first"
 check_installed "installation over the first"
 [[ ! -e "$stale" ]] || fail "installation over the first: a stale file in the bundle is left"
 [[ -f "$programs/Notes.txt" ]] || fail "installation over the first: the user's file in the programs folder is gone"
+[[ "$(folder_sums "$guide")" == "$guide_sums" ]] || fail "installation over the first: the user guide differs from the first's"
 rm "$programs/Notes.txt"
 passed "installation over the first"
 
@@ -188,10 +211,12 @@ status=0
 "$wine" 'C:\Program Files\KOBU\Orvik\Uninstall.exe' /S > /dev/null 2>&1 || status=$?
 ((status == 0)) || fail "uninstallation: the uninstaller ended with code $status"
 timeout 120 wineserver -w || fail "uninstallation: the uninstaller did not finish within 120 s"
+[[ ! -e "$guide" ]] || fail "uninstallation: left in the user guide's folder: $(find "$guide" -mindepth 1 -printf '%P  ')"
 [[ ! -e "$prefix/drive_c/Program Files/KOBU" ]] || fail "uninstallation: left in C:\\Program Files\\KOBU: $(find "$prefix/drive_c/Program Files/KOBU" -mindepth 1 -printf '%P  ')"
 [[ ! -e "$bundle" ]] || fail "uninstallation: the VST3 bundle is left"
 [[ ! -e "$clap" ]] || fail "uninstallation: the CLAP module is left"
 [[ ! -e "$shortcut" ]] || fail "uninstallation: the Start menu shortcut is left"
+[[ ! -e "$guide_shortcut" ]] || fail "uninstallation: the user guide's Start menu shortcut is left"
 ! "$wine" reg query "$key" /reg:64 > /dev/null 2>&1 || fail "uninstallation: the uninstall entry is left"
 sha256sum --quiet -c <<< "$user_sums" > /dev/null 2>&1 || fail "uninstallation: the user's presets or settings changed or went"
 left_presets="$(find "$presets" -name '*.vstpreset' ! -name Shared.vstpreset -printf '%f  ' 2> /dev/null)"
@@ -204,8 +229,9 @@ portable="$prefix/drive_c/users/Public/KOBU Orvik portable"
 rm -rf "$portable" && mkdir -p "$portable"
 unzip -q "$zip" -d "$portable" || fail "zip archive: it does not unpack"
 for file in "KOBU Orvik.vst3/Contents/x86_64-win/KOBU Orvik.vst3" "KOBU Orvik.clap" "KOBU Orvik.exe" orvik-render.exe ReadMe.txt License.txt \
-            "VST3 Presets/Init Preset.vstpreset" "VST3 Presets/05 Glass Halo.vstpreset"; do
+            "VST3 Presets/Init Preset.vstpreset" "VST3 Presets/05 Glass Halo.vstpreset" "User Guide/index.html"; do
     [[ -f "$portable/$file" ]] || fail "zip archive: no $file"
 done
+[[ "$(folder_sums "$portable/User Guide")" == "$guide_sums" ]] || fail "zip archive: its User Guide differs from the installed one"
 check_render "zip archive" 'C:\users\Public\KOBU Orvik portable\orvik-render.exe' portable-render
 passed "zip archive: its orvik-render.exe finds the bundle beside it and renders as on Linux"

@@ -1,18 +1,20 @@
 # Windows installer for KOBU Orvik: the VST3 bundle into the common VST3 folder, the CLAP module into the common
-# CLAP folder, the Standalone application and the command-line renderer into a programs folder, with an
-# uninstaller registered in Apps & Features. The installer and its uninstaller are 64-bit programs, like everything
+# CLAP folder, the Standalone application, the command-line renderer and the user guide into a programs folder, with
+# an uninstaller registered in Apps & Features. The installer and its uninstaller are 64-bit programs, like everything
 # they install, so 32-bit Windows refuses to start them by itself.
-# makensis -V2 -DVERSION=<x.y.z> -DSTAGE=<stage folder> -DICON=<.ico> -DOUTFILE=<setup.exe> -DPRESET_DELETES=<.nsh> installer.nsi
+# makensis -V2 -DVERSION=<x.y.z> -DSTAGE=<stage folder> -DICON=<.ico> -DOUTFILE=<setup.exe> -DPRESET_DELETES=<.nsh>
+#          -DGUIDE_DELETES=<.nsh> installer.nsi
 # The stage folder holds "KOBU Orvik.vst3\", "VST3 Presets\" (the factory presets as .vstpreset files),
-# "KOBU Orvik.clap", "KOBU Orvik.exe", "orvik-render.exe", "ReadMe.txt" and "License.txt". PRESET_DELETES names an
-# include file with one Delete line per preset file, "Delete "${PRESETS}\<name>.vstpreset"", for the uninstaller.
+# "User Guide\" (index.html and pictures\*.png), "KOBU Orvik.clap", "KOBU Orvik.exe", "orvik-render.exe",
+# "ReadMe.txt" and "License.txt". PRESET_DELETES and GUIDE_DELETES name include files for the uninstaller with one
+# Delete line per file: "Delete "${PRESETS}\<name>.vstpreset"" and "Delete "${GUIDE}\pictures\<name>.png"".
 
 # Any warning fails the build. One to know of: an output file named plainly "setup.exe" is warned about, since
 # Windows applies compatibility shims to that name.
 !pragma warning error all
 
-!ifndef VERSION | STAGE | ICON | OUTFILE | PRESET_DELETES
-    !error "Define VERSION, STAGE, ICON, OUTFILE and PRESET_DELETES with -D."
+!ifndef VERSION | STAGE | ICON | OUTFILE | PRESET_DELETES | GUIDE_DELETES
+    !error "Define VERSION, STAGE, ICON, OUTFILE, PRESET_DELETES and GUIDE_DELETES with -D."
 !endif
 
 # Debian's nsis ships the 64-bit stubs and plug-ins; a 64-bit target is always Unicode.
@@ -35,6 +37,9 @@ RequestExecutionLevel admin
 !define PRESETS_ROOT "$COMMONPROGRAMDATA\VST3 Presets"
 !define PRESETS "${PRESETS_ROOT}\KOBU Audio\KOBU Orvik"
 !define SHORTCUT "$SMPROGRAMS\KOBU Orvik.lnk"
+# The editor opens the guide at the registered InstallLocation + "\User Guide\index.html".
+!define GUIDE "$INSTDIR\User Guide"
+!define GUIDE_SHORTCUT "$SMPROGRAMS\KOBU Orvik User Guide.lnk"
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -139,9 +144,23 @@ Section "Command-line renderer" SectionRenderer
     File "${STAGE}/orvik-render.exe"
 SectionEnd
 
-# Runs last, so the size is that of what was installed: our files in the programs folder and the bundle.
+# Always installed (shown read-only among the components): it describes every part, and each editor's "User Guide"
+# item opens it.
+Section "User guide" SectionGuide
+    SectionIn RO
+    SetShellVarContext all
+    SetOutPath "${GUIDE}"
+    File "${STAGE}/User Guide/index.html"
+    SetOutPath "${GUIDE}\pictures"
+    File "${STAGE}/User Guide/pictures/*.png"
+    CreateShortcut "${GUIDE_SHORTCUT}" "${GUIDE}\index.html"
+SectionEnd
+
+# Runs last, so the size is that of what was installed: our files in the programs folder, the guide and the bundle.
 Section "-Registration"
     ${GetSize} "$INSTDIR" "/S=0K /G=0" $0 $1 $2
+    ${GetSize} "${GUIDE}" "/S=0K" $3 $1 $2
+    IntOp $0 $0 + $3
     StrCpy $3 0
     ${If} ${FileExists} "${BUNDLE}\*.*"
         ${GetSize} "${BUNDLE}" "/S=0K" $3 $1 $2
@@ -173,6 +192,7 @@ SectionEnd
     !insertmacro MUI_DESCRIPTION_TEXT ${SectionClap} "The plug-in for CLAP hosts, in the common CLAP folder."
     !insertmacro MUI_DESCRIPTION_TEXT ${SectionStandalone} "ORVIK as an application of its own, with a Start menu entry."
     !insertmacro MUI_DESCRIPTION_TEXT ${SectionRenderer} "orvik-render, which renders audio files through the plug-in from the command line."
+    !insertmacro MUI_DESCRIPTION_TEXT ${SectionGuide} "The user guide, which the editor opens, with a Start menu entry."
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
 
 # Removes exactly what the installer put down. The programs folder itself goes only when empty, since it may be
@@ -182,6 +202,7 @@ Section "Uninstall"
     SetRegView 64
     SetShellVarContext all
     Delete "${SHORTCUT}"
+    Delete "${GUIDE_SHORTCUT}"
     RMDir /r "${BUNDLE}"
     Delete "${CLAP_FOLDER}\KOBU Orvik.clap"
     RMDir "${CLAP_FOLDER}"
@@ -189,6 +210,10 @@ Section "Uninstall"
     RMDir "${PRESETS}"
     RMDir "${PRESETS_ROOT}\KOBU Audio"
     RMDir "${PRESETS_ROOT}"
+    Delete "${GUIDE}\index.html"
+    !include "${GUIDE_DELETES}"
+    RMDir "${GUIDE}\pictures"
+    RMDir "${GUIDE}"
     Delete "$INSTDIR\KOBU Orvik.exe"
     Delete "$INSTDIR\orvik-render.exe"
     Delete "$INSTDIR\ReadMe.txt"
