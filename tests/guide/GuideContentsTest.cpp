@@ -32,7 +32,7 @@ namespace
     {
         static const std::regex rowPattern (
             R"re(<tr id="control-[^"]*" data-parameter="([^"]*)"><th scope="row" class="name">([^<]*)</th>)re"
-            R"re(<td class="range[^"]*">([^<]*)</td><td class="unit">[^<]*</td><td class="default">([^<]*)</td>)re");
+            R"re(<td class="range[^"]*"[^>]*>([^<]*)</td><td class="unit"[^>]*>[^<]*</td><td class="default"[^>]*>([^<]*)</td>)re");
         std::map<juce::String, Row> rows;
         const std::string text = page.toStdString();
         for (std::sregex_iterator match (text.begin(), text.end(), rowPattern), end; match != end; ++match)
@@ -155,7 +155,7 @@ TEST (GuideContents, FindsAMissingATwiceShownAndAWrongParameter)
     } cases[] = {
         { "a row taken out", page.replace (rowOf ("FOGGO DECAY"), ""), "FOGGO DECAY: missing" },
         { "a row shown twice", page.replace (rowOf ("TONUS"), rowOf ("TONUS") + rowOf ("TONUS")), "TONUS: appears more than once" },
-        { "another default", page.replace (rowOf ("FOGGO DECAY"), rowOf ("FOGGO DECAY").replace ("<td class=\"default\">2<", "<td class=\"default\">2.5<")),
+        { "another default", page.replace (rowOf ("FOGGO DECAY"), rowOf ("FOGGO DECAY").replace ("\"Default\">2<", "\"Default\">2.5<")),
           "FOGGO DECAY: default \"2.5\"" },
         { "another range", page.replace (rowOf ("OUTPUT"), rowOf ("OUTPUT").replace (" to 12<", " to 6<")), "OUTPUT: range" },
         { "another choice", page.replace (rowOf ("SHAPER"), rowOf ("SHAPER").replace ("Fold, ", "")), "SHAPER: choices" },

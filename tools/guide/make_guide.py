@@ -80,6 +80,14 @@ footer { color: var(--soft); font-size: 0.85rem; padding: 1rem 1.25rem 2rem; bor
   .module { display: block; }
   .module > figure.area { max-width: 13rem; }
   td.range, td.default { white-space: normal; }
+  /* On a narrow screen each control is a small card: its name, then range, unit and default, then its words. */
+  table.controls thead { display: none; }
+  table.controls tr { display: block; border-bottom: 1px solid var(--line); padding: 0.5rem 0; }
+  table.controls th, table.controls td { display: block; border: none; padding: 0.1rem 0; }
+  table.controls td.range, table.controls td.unit, table.controls td.default { display: inline; padding-right: 0.8rem; }
+  table.controls td.unit:empty { display: none; }
+  table.controls td[data-label]::before { content: attr(data-label) ": "; color: var(--soft); }
+  table.controls td:last-child { margin-top: 0.2rem; }
 }
 """
 
@@ -154,10 +162,10 @@ def control_table(parameters, words):
         rows.append(
             f'<tr id="control-{slug(parameter["id"])}" data-parameter="{e(parameter["id"])}">'
             f'<th scope="row" class="name">{e(parameter["name"])}</th>'
-            f'<td class="{"range choices" if parameter["kind"] == "choice" else "range"}">{e(shown_range)}</td>'
-            f'<td class="unit">{e(unit)}</td>'
-            f'<td class="default">{e(shown_default)}</td><td>{e(description)}</td></tr>')
-    return ('<div class="table-scroll wide"><table>\n'
+            f'<td class="{"range choices" if parameter["kind"] == "choice" else "range"}" data-label="Range">'
+            f'{e(shown_range)}</td><td class="unit" data-label="Unit">{e(unit)}</td>'
+            f'<td class="default" data-label="Default">{e(shown_default)}</td><td>{e(description)}</td></tr>')
+    return ('<div class="table-scroll wide"><table class="controls">\n'
             '<thead><tr><th scope="col">Control</th><th scope="col">Range</th><th scope="col">Unit</th>'
             '<th scope="col">Default</th><th scope="col">What it does</th></tr></thead>\n<tbody>\n'
             + "\n".join(rows) + "\n</tbody></table></div>")
@@ -268,7 +276,7 @@ footer sets how much of the processed sound you hear, its tone and its level.</p
 <li><strong>The display</strong> shows the name and value of the knob under the mouse or being moved.</li>
 <li><strong>MONO/STEREO</strong> sums the output to mono, to check how the sound translates.</li>
 <li><strong>The preset bar</strong> shows the preset's name. The arrows step through the presets, a click on
-the name opens the preset menu, and the two icons export and import a preset file (see
+the name opens the preset menu, and the two icons import and export a preset file (see
 <a href="#howto">How to</a>).</li>
 </ul>
 <h3 id="panel-using">Using the controls</h3>
@@ -309,10 +317,9 @@ presets. Hosts that browse VST3 or LV2 presets list the same ones.</p>
 {preset_table(presets, preset_words)}
 </section>
 
-<section id="howto">
-<h2>How to</h2>
+<div id="howto">
 {howto}
-</section>
+</div>
 </main>
 <footer>KOBU Orvik {e(version)}. This guide was made by the build from the plug-in itself: its pictures are
 painted by the editor's own code and its plots measured through the processor.</footer>
