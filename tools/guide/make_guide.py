@@ -48,7 +48,8 @@ STYLE = """
 body { margin: 0; background: var(--paper); color: var(--ink);
        font: 16px/1.55 "DejaVu Sans", "Segoe UI", Helvetica, Arial, sans-serif; }
 header.top { background: var(--panel); color: #f1e9de; padding: 1.6rem 1.25rem 1.3rem; }
-header.top div, main, footer { max-width: 68rem; margin: 0 auto; }
+main, footer { max-width: 68rem; margin: 0 auto; }
+header.top div { max-width: 65.5rem; margin: 0 auto; }
 header.top h1 { margin: 0; font-size: 2rem; letter-spacing: 0.3em; font-weight: 600; }
 header.top p { margin: 0.35rem 0 0; color: #cdbfae; }
 main { padding: 0 1.25rem 2rem; }
