@@ -159,13 +159,7 @@ public:
 
     std::function<void (std::function<void (int, const juce::String&)>)> savePresetDialogLauncher { launchSavePresetDialog };
 
-    // The background menu opens where the right-click was, not at the window's corner.
-    std::function<void (juce::PopupMenu, std::function<void (int)>)> backgroundMenuLauncher {
-        [this] (juce::PopupMenu menu, std::function<void (int)> completion)
-        {
-            menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(), std::move (completion));
-        }
-    };
+    std::function<void (juce::PopupMenu, std::function<void (int)>)> backgroundMenuLauncher { presetMenuLauncher };
 
     // Where the user guide is looked for, how it opens and how its absence is told, so a test can give other
     // folders and see what would open without a browser or a window.
