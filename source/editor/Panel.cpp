@@ -149,11 +149,12 @@ void Panel::backgroundMenuChosen (int result)
 
 void Panel::showUserGuide()
 {
-    const auto guide = findUserGuide (userGuideLocations);
+    const auto locations = userGuideLocations();
+    const auto guide = findUserGuide (locations);
     if (guide.existsAsFile())
         userGuideOpener (guide);
     else
-        userGuideMessageBox (userGuideNotFoundMessage (userGuideLocations));
+        userGuideMessageBox (userGuideNotFoundMessage (locations));
 }
 
 void Panel::applyZoom (int percent)

@@ -163,7 +163,8 @@ public:
 
     // Where the user guide is looked for, how it opens and how its absence is told, so a test can give other
     // folders and see what would open without a browser or a window.
-    juce::Array<juce::File> userGuideLocations = installedUserGuideLocations();
+    // The places are looked up only when the guide is asked for, not with every editor: most never open it.
+    std::function<juce::Array<juce::File>()> userGuideLocations { installedUserGuideLocations };
     std::function<void (const juce::File&)> userGuideOpener { openUserGuideInBrowser };
     std::function<void (const juce::String&)> userGuideMessageBox { showUserGuideMessage };
 

@@ -308,7 +308,7 @@ TEST_F (BackgroundMenu, UserGuideOpensTheFirstGuideFoundOrSaysWhereItLooked)
     panel->userGuideMessageBox = [&] (const juce::String& text) { messages.add (text); };
     const auto packaged = root.getChildFile ("package/guide/index.html");
     const auto fromSource = root.getChildFile ("home/guide/index.html");
-    panel->userGuideLocations = { packaged, fromSource };
+    panel->userGuideLocations = [=] { return juce::Array<juce::File> { packaged, fromSource }; };
 
     pressAt (*panel, { 520, 420 }, rightButton);
     ASSERT_TRUE (menuCompletion != nullptr);
