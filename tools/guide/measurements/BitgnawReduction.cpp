@@ -9,7 +9,7 @@ namespace
 
     // One cycle of a sine of amplitude 0.9, from the first sample after prepare, through BITGNAW with JITTER 0
     // and MIX HP 0 (no random hold lengths, no high-pass), so the steps show as they are made.
-    Panel reduction (const juce::String& title, const juce::String& shared, double frequency,
+    PlotPanel reduction (const juce::String& title, const juce::String& shared, double frequency,
                      const Settings& sharedSettings, const char* knob, std::initializer_list<float> values)
     {
         const auto length = static_cast<size_t> (std::lround (sampleRate / frequency));
@@ -22,7 +22,7 @@ namespace
             input[n] = sine[n];
         }
 
-        Panel panel { title, shared, { { "input", timeMs, input, {} } } };
+        PlotPanel panel { title, shared, { { "input", timeMs, input, {} } } };
         for (const float value : values)
         {
             auto settings = moduleFullyOn (bitgnaw);

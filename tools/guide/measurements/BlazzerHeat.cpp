@@ -84,8 +84,8 @@ namespace
 
 PlotData measureBlazzerHeat()
 {
-    Panel levels { "Level of a 1 kHz sine", "", {} };
-    Panel curves { "Held input values: the curve's shape", "", {} };
+    PlotPanel levels { "Level of a 1 kHz sine", "", {} };
+    PlotPanel curves { "Held input values: the curve's shape", "", {} };
     for (const float heat : heats)
     {
         levels.curves.push_back (levelCurve (heat));

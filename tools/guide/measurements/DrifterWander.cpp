@@ -20,7 +20,7 @@ PlotData measureDrifterWander()
         { "WOW 100 (FLUTTER 50)", { { "DRIFTER WOW", 100.0f } } },
         { "FLUTTER 100 (WOW 50)", { { "DRIFTER FLUTTER", 100.0f } } },
     };
-    Panel panel { "", "", {} };
+    PlotPanel panel { "", "", {} };
     for (const auto& [label, variant] : variants)
     {
         auto settings = moduleFullyOn (drifter);

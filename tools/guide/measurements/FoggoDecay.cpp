@@ -15,7 +15,7 @@ PlotData measureFoggoDecay()
     std::vector<float> impulse ((size_t) (seconds * MeasuredProcessor::sampleRate), 0.0f);
     impulse[0] = 1.0f;
 
-    Panel panel { "", "", {} };
+    PlotPanel panel { "", "", {} };
     for (const float decay : { 0.5f, 1.0f, 2.0f, 4.0f, 8.0f })
     {
         auto settings = moduleFullyOn (foggo);

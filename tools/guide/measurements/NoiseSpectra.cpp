@@ -15,7 +15,7 @@ PlotData measureNoiseSpectra()
     PlotData plot { "LEVEL 0 dB, TONE 50, silent input, MIX 100", {} };
     for (int texture = 0; texture < noiseTextureNames.size(); ++texture)
     {
-        Panel panel { noiseTextureNames[texture], "", {} };
+        PlotPanel panel { noiseTextureNames[texture], "", {} };
         for (const float color : { 50.0f, 0.0f })
         {
             auto settings = moduleFullyOn (noise);

@@ -14,7 +14,7 @@ struct Curve
     std::vector<std::pair<juce::String, double>> figures;
 };
 
-struct Panel
+struct PlotPanel
 {
     juce::String title;
     juce::String settings; // what every curve of the panel shares
@@ -24,7 +24,7 @@ struct Panel
 struct PlotData
 {
     juce::String settings; // what every panel shares
-    std::vector<Panel> panels;
+    std::vector<PlotPanel> panels;
 };
 
 // The plot as JSON, numbers with six significant digits. Throws when a number is not finite or a curve's

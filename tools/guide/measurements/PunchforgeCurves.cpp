@@ -17,7 +17,7 @@ PlotData measurePunchforgeCurves()
         input.push_back (ramp[(size_t) (hold + i)]);
     }
 
-    Panel panel { "", "", {} };
+    PlotPanel panel { "", "", {} };
     for (int shaper = 0; shaper < shaperTypeNames.size(); ++shaper)
     {
         auto settings = moduleFullyOn (punchforge);

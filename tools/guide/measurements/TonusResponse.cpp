@@ -11,7 +11,7 @@ PlotData measureTonusResponse()
     impulse[0] = 1.0f;
     const auto frequencies = signal_analysis::logSpacedFrequencies (20.0, 20000.0, 24);
 
-    Panel panel { "", "", {} };
+    PlotPanel panel { "", "", {} };
     for (const float tonus : { -100.0f, -50.0f, 0.0f, 50.0f, 100.0f })
     {
         const auto response = measure ({ { "TONUS", tonus } }, impulse);
