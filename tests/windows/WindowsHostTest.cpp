@@ -445,6 +445,41 @@ namespace
         return capture;
     }
 
+    // Where a capture differs from the panel painted here (pixels more than 16 levels off in a channel), and which
+    // window the screen shows at the middle of that area, so that a failure says what was on screen instead.
+    juce::String whereItDiffers (const juce::Image& shown, const juce::Image& expected, juce::Point<int> screenOrigin)
+    {
+        juce::Rectangle<int> area;
+        int count = 0;
+        for (int y = 0; y < std::min (shown.getHeight(), expected.getHeight()); ++y)
+            for (int x = 0; x < std::min (shown.getWidth(), expected.getWidth()); ++x)
+            {
+                const auto a = shown.getPixelAt (x, y), b = expected.getPixelAt (x, y);
+                if (std::abs (a.getRed() - b.getRed()) > 16 || std::abs (a.getGreen() - b.getGreen()) > 16
+                    || std::abs (a.getBlue() - b.getBlue()) > 16)
+                {
+                    area = count++ == 0 ? juce::Rectangle<int> (x, y, 1, 1) : area.getUnion ({ x, y, 1, 1 });
+                }
+            }
+        if (count == 0)
+            return "no pixel differs by more than 16 levels";
+
+        const auto centre = area.getCentre() + screenOrigin;
+        const auto window = WindowFromPoint (POINT { centre.x, centre.y });
+        wchar_t className[128] {}, title[128] {};
+        GetClassNameW (window, className, 128);
+        GetWindowTextW (window, title, 128);
+        return juce::String (count) + " pixels differ, within " + area.toString() + "; the screen shows the window \""
+             + juce::String (title) + "\" of class " + juce::String (className) + " there";
+    }
+
+    // Asks the windows under an area to paint themselves again.
+    void redrawScreenArea (juce::Rectangle<int> area)
+    {
+        const RECT rect { area.getX(), area.getY(), area.getRight(), area.getBottom() };
+        RedrawWindow (nullptr, &rect, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    }
+
     juce::Colour averageColour (const juce::Image& image)
     {
         double red = 0, green = 0, blue = 0;
@@ -522,16 +557,31 @@ namespace
                 "the editor at scale " + juce::String (scale) + " is " + sizeText() + ", not " + juce::String (expected.getWidth())
                     + " x " + juce::String (expected.getHeight()));
 
+        const auto screenArea = editor->getScreenBounds().withSize (expected.getWidth(), expected.getHeight());
         juce::Image shown;
-        pumpMessagesUntil ([&]
+        const auto matched = pumpMessagesUntil ([&]
         {
-            shown = captureScreen (editor->getScreenBounds().withSize (expected.getWidth(), expected.getHeight()));
+            shown = captureScreen (screenArea);
             return meanDifference (shown, expected) < 0.01;
-        }, 10000);
+        }, 5000);
+        if (! matched)
+        {
+            // Once seen in CI and never again: the screen did not show the panel within the time. Say what it showed,
+            // then ask for a paint once more before judging.
+            std::printf ("editor at scale %.2f after 5 s: %s; asking for a repaint\n", scale,
+                         whereItDiffers (shown, expected, screenArea.getPosition()).toRawUTF8());
+            redrawScreenArea (screenArea);
+            pumpMessagesUntil ([&]
+            {
+                shown = captureScreen (screenArea);
+                return meanDifference (shown, expected) < 0.01;
+            }, 5000);
+        }
         savePicture (shown, artefactFolder.getChildFile ("windows-editor-at-" + juce::String (scale) + ".png"));
         const auto difference = meanDifference (shown, expected);
         const auto report = "editor at scale " + juce::String (scale) + ": " + sizeText() + ", " + juce::String (difference, 4)
-                          + " grey levels from the panel painted here";
+                          + " grey levels from the panel painted here"
+                          + (difference < 0.5 ? juce::String() : "; " + whereItDiffers (shown, expected, screenArea.getPosition()));
         std::printf ("%s\n", report.toRawUTF8());
         expect (difference < 0.5, report);
         editor->removeFromDesktop();
@@ -572,15 +622,27 @@ namespace
             SetWindowPos (parent, nullptr, 0, 0, (int) width, (int) height, SWP_NOZORDER | SWP_NOACTIVATE);
 
             juce::Image shown;
-            pumpMessagesUntil ([&]
+            const auto matched = pumpMessagesUntil ([&]
             {
                 shown = captureScreen (expected.getBounds());
                 return meanDifference (shown, expected) < 0.01;
-            }, 10000);
+            }, 5000);
+            if (! matched)
+            {
+                std::printf ("CLAP editor at scale %.2f after 5 s: %s; asking for a repaint\n", scale,
+                             whereItDiffers (shown, expected, {}).toRawUTF8());
+                redrawScreenArea (expected.getBounds());
+                pumpMessagesUntil ([&]
+                {
+                    shown = captureScreen (expected.getBounds());
+                    return meanDifference (shown, expected) < 0.01;
+                }, 5000);
+            }
             savePicture (shown, artefactFolder.getChildFile ("windows-clap-editor-at-" + juce::String (scale) + ".png"));
             const auto difference = meanDifference (shown, expected);
             const auto report = "CLAP editor at scale " + juce::String (scale) + ": " + juce::String (difference, 4)
-                              + " grey levels from the panel painted here";
+                              + " grey levels from the panel painted here"
+                              + (difference < 0.5 ? juce::String() : "; " + whereItDiffers (shown, expected, {}));
             std::printf ("%s\n", report.toRawUTF8());
             expect (difference < 0.5, report);
         }
