@@ -32,7 +32,7 @@ namespace
         std::vector<std::complex<double>> spectrum (length);
         for (int n = 0; n < length; ++n)
             spectrum[(size_t) n] = buffer.getSample (0, n);
-        tone_measurement::transform (spectrum);
+        analysis::FourierTransform (spectrum.size()).run (spectrum);
         std::vector<double> decibels (length / 2);
         for (size_t bin = 0; bin < decibels.size(); ++bin)
             decibels[bin] = 20.0 * std::log10 (std::max (std::abs (spectrum[bin]), 1e-30));

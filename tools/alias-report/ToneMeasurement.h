@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FourierTransform.h"
 #include "processor/Orvik.h"
 
 #include <cmath>
@@ -26,34 +27,6 @@ namespace tone_measurement
         std::vector<double> harmonicLevelsDb; // harmonics 1, 2, ... below harmonicLimitHz, in dBFS of a full-scale sine
     };
 
-    // In-place radix-2 transform of a power-of-two length.
-    inline void transform (std::vector<std::complex<double>>& data)
-    {
-        const size_t size = data.size();
-        for (size_t i = 1, j = 0; i < size; ++i)
-        {
-            size_t bit = size >> 1;
-            for (; (j & bit) != 0; bit >>= 1)
-                j ^= bit;
-            j ^= bit;
-            if (i < j)
-                std::swap (data[i], data[j]);
-        }
-        for (size_t length = 2; length <= size; length <<= 1)
-        {
-            const double angle = -2.0 * juce::MathConstants<double>::pi / static_cast<double> (length);
-            for (size_t start = 0; start < size; start += length)
-                for (size_t k = 0; k < length / 2; ++k)
-                {
-                    const std::complex<double> twiddle (std::cos (angle * static_cast<double> (k)), std::sin (angle * static_cast<double> (k)));
-                    const auto a = data[start + k];
-                    const auto b = data[start + k + length / 2] * twiddle;
-                    data[start + k] = a + b;
-                    data[start + k + length / 2] = a - b;
-                }
-        }
-    }
-
     // The last analysisLength samples under a Blackman window. A bin within 40 bins (30 Hz at 44.1 kHz) of a
     // harmonic or of 0 Hz counts as that harmonic's: the window's leakage there is below -110 dB.
     inline ToneFigures analyse (const std::vector<float>& samples, double sampleRate, double fundamental)
@@ -68,7 +41,7 @@ namespace tone_measurement
             windowSum += window;
             data[n] = samples[offset + n] * window;
         }
-        transform (data);
+        analysis::FourierTransform (data.size()).run (data);
 
         const int bins = analysisLength / 2;
         std::vector<double> magnitude ((size_t) bins);

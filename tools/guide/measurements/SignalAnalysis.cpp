@@ -1,5 +1,7 @@
 #include "SignalAnalysis.h"
 
+#include "FourierTransform.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
@@ -13,48 +15,6 @@ namespace signal_analysis
     namespace
     {
         constexpr double pi = juce::MathConstants<double>::pi;
-
-        // In-place radix-2 transform with a table of twiddles, for power-of-two lengths.
-        class Transform
-        {
-        public:
-            explicit Transform (size_t size) : twiddles (size / 2)
-            {
-                if (size < 2 || (size & (size - 1)) != 0)
-                    throw std::invalid_argument ("a transform length must be a power of two");
-                for (size_t k = 0; k < size / 2; ++k)
-                    twiddles[k] = std::polar (1.0, -2.0 * pi * static_cast<double> (k) / static_cast<double> (size));
-            }
-
-            void run (std::vector<std::complex<double>>& data) const
-            {
-                const size_t size = data.size();
-                for (size_t i = 1, j = 0; i < size; ++i)
-                {
-                    size_t bit = size >> 1;
-                    for (; (j & bit) != 0; bit >>= 1)
-                        j ^= bit;
-                    j ^= bit;
-                    if (i < j)
-                        std::swap (data[i], data[j]);
-                }
-                for (size_t length = 2; length <= size; length <<= 1)
-                {
-                    const size_t stride = size / length;
-                    for (size_t start = 0; start < size; start += length)
-                        for (size_t k = 0; k < length / 2; ++k)
-                        {
-                            const auto a = data[start + k];
-                            const auto b = data[start + k + length / 2] * twiddles[k * stride];
-                            data[start + k] = a + b;
-                            data[start + k + length / 2] = a - b;
-                        }
-                }
-            }
-
-        private:
-            std::vector<std::complex<double>> twiddles;
-        };
     }
 
     double amplitudeDb (double amplitude)
@@ -100,7 +60,7 @@ namespace signal_analysis
     std::vector<double> averagePowerDensity (const std::vector<const std::vector<float>*>& signals, int fftSize, double sampleRate)
     {
         const auto size = static_cast<size_t> (fftSize);
-        const Transform transform (size);
+        const analysis::FourierTransform transform (size);
         std::vector<double> window (size);
         for (size_t n = 0; n < size; ++n)
             window[n] = 0.5 - 0.5 * std::cos (2.0 * pi * static_cast<double> (n) / static_cast<double> (size));
