@@ -171,6 +171,9 @@ render_preset="14: Burnt Chrome"
 check_render() {
     local output="$artefacts/$3.wav" status=0
     rm -f "$output"
+    # A Wine server that is closing down (a few seconds after its last program) can drop a program that connects in
+    # that moment ("recvmsg: Connection reset by peer"; seen once in CI): let it finish, so the next starts afresh.
+    timeout 120 wineserver -w || true
     timeout 120 "$wine" "$2" "$("$wine" winepath -w "$input")" -p "$render_preset" -o "$("$wine" winepath -w "$output")" \
         > /dev/null 2> "$artefacts/$3.log" || status=$?
     ((status == 0)) || fail "$1: orvik-render.exe ended with code $status: $(tr -d '\r' < "$artefacts/$3.log")"
