@@ -425,3 +425,10 @@ void PanelAlertWindow::timerCallback()
     else if (auto* peer = getPeer(); peer != nullptr && peer->isFocused())
         field->grabKeyboardFocus();
 }
+
+void showPanelMessage (const juce::String& title, const juce::String& text, juce::MessageBoxIconType iconType)
+{
+    const juce::SharedResourcePointer<PanelLookAndFeel> look;
+    auto* box = look->createAlertWindow (title, text, TRANS ("OK"), {}, {}, iconType, 1, nullptr);
+    box->enterModalState (true, nullptr, true);
+}

@@ -83,3 +83,7 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PanelAlertWindow)
 };
+
+// JUCE's asynchronous message box with an OK button, built through the panel's look (without a component to take
+// the look from, JUCE would build it with the default one); it returns at once.
+void showPanelMessage (const juce::String& title, const juce::String& text, juce::MessageBoxIconType iconType);

@@ -59,10 +59,5 @@ void openUserGuideInBrowser (const juce::File& guide)
 
 void showUserGuideMessage (const juce::String& text)
 {
-    // Built through the panel's look, as the presets' message box is: without a component to take it from,
-    // JUCE would build the box with the default look.
-    const juce::SharedResourcePointer<PanelLookAndFeel> look;
-    auto* box = look->createAlertWindow ("ORVIK user guide", text, TRANS ("OK"), {}, {},
-                                         juce::MessageBoxIconType::InfoIcon, 1, nullptr);
-    box->enterModalState (true, nullptr, true);
+    showPanelMessage ("ORVIK user guide", text, juce::MessageBoxIconType::InfoIcon);
 }

@@ -9,12 +9,7 @@
 
 void showPresetMessage (const juce::String& text)
 {
-    // JUCE's asynchronous message box, built through the panel's look: without a component to take it
-    // from, JUCE would build the box with the default look.
-    const juce::SharedResourcePointer<PanelLookAndFeel> look;
-    auto* box = look->createAlertWindow ("ORVIK presets", text, TRANS ("OK"), {}, {},
-                                         juce::MessageBoxIconType::WarningIcon, 1, nullptr);
-    box->enterModalState (true, nullptr, true);
+    showPanelMessage ("ORVIK presets", text, juce::MessageBoxIconType::WarningIcon);
 }
 
 juce::File presetLibraryFile (const juce::File& folder, const juce::String& name, const juce::String& extension)
